@@ -1,0 +1,23 @@
+# Warnings are errors for every target of ours.
+function(game_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-missing-field-initializers)
+  if(GAME_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# Collects the sources of a folder tree; new files are picked up on the next build.
+function(game_glob_sources out_var)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+# Links the system and the engine whole: components register themselves from static
+# initialisers, which a plain static link would drop.
+function(game_link_system target)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,system>")
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+endfunction()
