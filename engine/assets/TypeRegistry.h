@@ -31,8 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/core/Object.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 
