@@ -50,11 +50,10 @@ struct Template {
 template <class E>
 struct EnumNames;  // specialise with ENGINE_ENUM_NAMES
 
-#define ENGINE_ENUM_NAMES(Enum, ...)                                          \
-  template <>                                                                 \
-  struct engine::EnumNames<Enum> {                                            \
-    static inline const std::vector<std::pair<const char*, Enum>> values = {  \
-        __VA_ARGS__};                                                         \
+#define ENGINE_ENUM_NAMES(Enum, ...)                                                      \
+  template <>                                                                             \
+  struct engine::EnumNames<Enum> {                                                        \
+    static inline const std::vector<std::pair<const char*, Enum>> values = {__VA_ARGS__}; \
   };
 
 // One serialized field, type-erased.
@@ -103,13 +102,16 @@ class TypeRegistry {
   static void Add(TypeInfo info);
 };
 
-#define ENGINE_REGISTER_COMPONENT(Class) \
-  [[maybe_unused]] static const bool kRegistered_##Class = ::engine::TypeRegistry::Register<Class>();
+#define ENGINE_REGISTER_COMPONENT(Class)                   \
+  [[maybe_unused]] static const bool kRegistered_##Class = \
+      ::engine::TypeRegistry::Register<Class>();
 
 // --- templates ------------------------------------------------------------------------------
 
 template <class T>
-concept HasReflect = requires(Fields<T>& f) { T::Reflect(f); };
+concept HasReflect = requires(Fields<T>& f) {
+  T::Reflect(f);
+};
 
 template <class T>
 template <class F>
