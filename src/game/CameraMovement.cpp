@@ -1,0 +1,33 @@
+#include "game/CameraMovement.h"
+
+#include "engine/core/Time.h"
+
+ENGINE_REGISTER_COMPONENT(CameraMovement)
+
+void CameraMovement::Reflect(engine::Fields<CameraMovement>& f) {
+  f.Add("target", &CameraMovement::target);
+}
+
+void CameraMovement::Start() { RecordFirstPosition(); }
+
+void CameraMovement::RecordFirstPosition() {
+  if (firstPosRecorded_) return;
+  firstPosRecorded_ = true;
+  firstCameraPos = transform().position();
+}
+
+void CameraMovement::AtStart() {
+  RecordFirstPosition();  // the level loader may call this before our first frame
+  transform().setPosition(firstCameraPos);
+  if (!target) return;
+  engine::Vec3 toTarget = target->transform().position() - firstCameraPos;
+  cameraDistance = glm::length(toTarget);
+  unitVector = cameraDistance > 0 ? toTarget / cameraDistance : engine::Vec3(0, 0, 1);
+}
+
+void CameraMovement::NewCameraPos() {
+  if (!target) return;
+  engine::Vec3 goal = target->transform().position() - cameraDistance * unitVector;
+  transform().setPosition(Gameplay::SmoothDamp(transform().position(), goal, velocity, 0.1f,
+                                               engine::Time::deltaTime()));
+}

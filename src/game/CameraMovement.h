@@ -1,0 +1,22 @@
+#pragma once
+// Keeps the main camera at its level-start offset from the leader, smoothed.
+#include "game/GameplayTypes.h"
+
+class CameraMovement : public engine::Component {
+  ENGINE_COMPONENT(CameraMovement)
+ public:
+  ObjectRef target;
+  engine::Vec3 firstCameraPos{0, 0, 0};
+  engine::Vec3 unitVector{0, 0, 0};
+  float cameraDistance = 0;
+  engine::Vec3 velocity{0, 0, 0};
+
+  static void Reflect(engine::Fields<CameraMovement>& f);
+  void Start() override;
+  void AtStart();
+  void NewCameraPos();
+
+ private:
+  void RecordFirstPosition();
+  bool firstPosRecorded_ = false;
+};

@@ -1,0 +1,139 @@
+#include "game/FollowedMatrix.h"
+
+#include "engine/assets/Instantiate.h"
+#include "game/EnemyMovement.h"
+#include "game/FightScript.h"
+#include "game/PlayerMovement.h"
+#include "game/SoldierMovement.h"
+
+using engine::GameObject;
+using engine::Vec3;
+
+ENGINE_REGISTER_COMPONENT(FollowedMatrix)
+
+void FollowedMatrix::Reflect(engine::Fields<FollowedMatrix>& f) {
+  f.Add("player", &FollowedMatrix::player)
+      .Add("soldierPosTemplate", &FollowedMatrix::soldierPosTemplate)
+      .Add("posGroupTemplate", &FollowedMatrix::posGroupTemplate)
+      .Add("distanceGroupToPlayer", &FollowedMatrix::distanceGroupToPlayer)
+      .Add("xDistanceInGroup", &FollowedMatrix::xDistanceInGroup)
+      .Add("zDistanceInGroup", &FollowedMatrix::zDistanceInGroup);
+}
+
+void FollowedMatrix::Start() {
+  widthNum = 3;
+  soldierNum = 0;
+}
+
+void FollowedMatrix::SetMatrix() {
+  if (posesGroup) engine::Destroy(posesGroup.get());
+  matrixPos.clear();
+  soldierNum = static_cast<int>(soldiersInFollow.size());
+  const engine::Quat none(1, 0, 0, 0);
+  GameObject* root = engine::Instantiate(posGroupTemplate, Vec3(0, 2, 0), none);
+  posesGroup = root;
+  float z = distanceGroupToPlayer;
+  int built = 0;
+  while (built < soldierNum) {
+    GameObject* row = engine::Instantiate(posGroupTemplate, Vec3(0, 2, z), none);
+    posGroup = row;
+    int width = soldierNum - built < widthNum ? soldierNum - built : widthNum;
+    for (int i = 0; i < width; ++i) {
+      GameObject* slot = engine::Instantiate(
+          soldierPosTemplate, Vec3(xDistanceInGroup * static_cast<float>(i - 1), 2, z), none);
+      soldierPos = slot;
+      slot->transform().SetParent(&row->transform(), true);
+      matrixPos.emplace_back(slot);
+    }
+    built += width;
+    row->transform().SetParent(&root->transform(), true);
+    z += zDistanceInGroup;
+  }
+  engine::Transform& leader = player ? player->transform() : transform();
+  root->transform().SetParent(&leader, true);
+  root->transform().setPosition(leader.position());
+  root->transform().setEulerAngles(leader.eulerAngles() + Vec3(0, 180, 0));
+}
+
+GameObject* FollowedMatrix::ClosestPosition(GameObject* soldier, const ObjectList& poses,
+                                            bool haveEnemy) {
+  if (usedIndexes.size() == poses.size()) usedIndexes.clear();
+  int best = 0;
+  float bestDistance = 10000;
+  for (int i = 0; i < static_cast<int>(poses.size()); ++i) {
+    if (std::find(usedIndexes.begin(), usedIndexes.end(), i) != usedIndexes.end()) continue;
+    GameObject* pose = poses[static_cast<std::size_t>(i)].get();
+    if (!pose || !soldier) continue;
+    float distance = Gameplay::Distance(*soldier, *pose);
+    if (distance < bestDistance) {
+      best = i;
+      if (haveEnemy) bestDistance = distance;
+    }
+  }
+  usedIndexes.push_back(best);
+  return poses.empty() ? nullptr : poses[static_cast<std::size_t>(best)].get();
+}
+
+// Sends an enemy at a fighter, unless it is walking home: a returning enemy is turned back
+// only when the fighters are more than one and the fighter is not the leader.
+void FollowedMatrix::AimEnemy(GameObject* enemy, GameObject* fighter, const ObjectList& objs) {
+  if (!enemy) return;
+  auto* movement = enemy->GetComponent<EnemyMovement>();
+  if (!movement) return;
+  if (movement->returnToFirstPos &&
+      (objs.size() <= 1 || !fighter || fighter->CompareTag(Tags::PLAYER))) {
+    return;
+  }
+  movement->target = fighter;
+  if (auto* fight = enemy->GetComponent<FightScript>()) fight->followedMatrix = this;
+}
+
+void FollowedMatrix::SetPosition(const ObjectList& objs, const ObjectList& poses, bool haveEnemy) {
+  for (const ObjectRef& member : objs) {
+    GameObject* o = member.get();
+    if (!o) continue;
+    GameObject* p = ClosestPosition(o, poses, haveEnemy);
+    if (!o->CompareTag(Tags::PLAYER)) {
+      if (auto* movement = o->GetComponent<SoldierMovement>()) {
+        movement->target = p;
+        if (auto* fight = o->GetComponent<FightScript>()) movement->speed = fight->followSpeed;
+      }
+    } else if (auto* leader = o->GetComponent<PlayerMovement>()) {
+      leader->savedTarget = p;
+    }
+    if (auto* fight = o->GetComponent<FightScript>()) fight->followedMatrix = this;
+    if (haveEnemy) AimEnemy(p, o, objs);
+  }
+
+  if (haveEnemy && poses.size() > objs.size()) {
+    ObjectList rest;
+    for (int i = 0; i < static_cast<int>(poses.size()); ++i) {
+      if (std::find(usedIndexes.begin(), usedIndexes.end(), i) == usedIndexes.end()) {
+        rest.push_back(poses[static_cast<std::size_t>(i)]);
+      }
+    }
+    usedIndexes.clear();
+    for (const ObjectRef& enemy : rest) {
+      if (!enemy) continue;
+      GameObject* fighter = ClosestPosition(enemy.get(), objs, true);
+      AimEnemy(enemy.get(), fighter, objs);
+    }
+  }
+  usedIndexes.clear();
+
+  if (haveEnemy) {
+    for (const ObjectRef& enemy : poses) {
+      if (!enemy || objs.size() <= 1) continue;
+      auto* fight = enemy->GetComponent<FightScript>();
+      if (!fight || fight->target) continue;
+      ObjectList candidates = objs;
+      std::erase_if(candidates,
+                    [](const ObjectRef& c) { return c && c->CompareTag(Tags::PLAYER); });
+      if (auto* movement = enemy->GetComponent<EnemyMovement>()) {
+        movement->target = ClosestPosition(enemy.get(), candidates, true);
+      }
+      fight->followedMatrix = this;
+    }
+  }
+  usedIndexes.clear();
+}

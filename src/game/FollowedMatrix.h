@@ -1,0 +1,35 @@
+#pragma once
+// The army on the leader: every soldier, those following, the grid of formation slots behind the
+// leader, and the pairing of fighters with defenders.
+#include "game/GameplayTypes.h"
+
+class FollowedMatrix : public engine::Component {
+  ENGINE_COMPONENT(FollowedMatrix)
+ public:
+  ObjectRef player;
+  engine::Template soldierPosTemplate;
+  engine::Template posGroupTemplate;
+  ObjectRef soldierPos;
+  ObjectRef posGroup;
+  ObjectRef posesGroup;
+  ObjectList matrixPos;
+  ObjectList allSoldiers;
+  ObjectList soldiersInFollow;
+  std::vector<int> usedIndexes;
+  float distanceGroupToPlayer = 3;
+  float xDistanceInGroup = 2;
+  float zDistanceInGroup = 2;
+  int widthNum = 3;
+  int soldierNum = 0;
+
+  static void Reflect(engine::Fields<FollowedMatrix>& f);
+  void Start() override;
+
+  void SetMatrix();
+  void SetPosition(const ObjectList& objs, const ObjectList& poses, bool haveEnemy);
+  engine::GameObject* ClosestPosition(engine::GameObject* soldier, const ObjectList& poses,
+                                      bool haveEnemy);
+
+ private:
+  void AimEnemy(engine::GameObject* enemy, engine::GameObject* fighter, const ObjectList& objs);
+};

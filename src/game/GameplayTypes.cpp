@@ -1,0 +1,88 @@
+#include "game/GameplayTypes.h"
+
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Time.h"
+
+using engine::Quat;
+using engine::Vec3;
+
+namespace Gameplay {
+
+bool ExitAngle(SoldierExitPos side, float& degrees) {
+  switch (side) {
+    case SoldierExitPos::Right: degrees = 90; return true;
+    case SoldierExitPos::Left: degrees = -90; return true;
+    case SoldierExitPos::Up: degrees = 0; return true;
+    case SoldierExitPos::Down: degrees = 180; return true;
+  }
+  return false;
+}
+
+const char* FightToolName(FightTool tool) {
+  switch (tool) {
+    case FightTool::Hand: return "Hand";
+    case FightTool::Sword: return "Sword";
+    case FightTool::Sword2: return "Sword2";
+    case FightTool::Sword3: return "Sword3";
+  }
+  return "Hand";
+}
+
+void LookAtYAxis(engine::Transform& transform, const Vec3& point) {
+  Vec3 dir = point - transform.position();
+  dir.y = 0;
+  // The look rotation of a zero vector is the identity: ease toward the world's forward axis.
+  Quat look(1, 0, 0, 0);
+  if (glm::dot(dir, dir) > 1e-12f) look = glm::quatLookAtLH(glm::normalize(dir), Vec3(0, 1, 0));
+  transform.setRotation(glm::slerp(transform.rotation(), look, 0.2f));
+}
+
+Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDelta) {
+  Vec3 delta = to - from;
+  float distance = glm::length(delta);
+  if (distance <= maxDelta || distance == 0) return to;
+  return from + delta / distance * maxDelta;
+}
+
+Vec3 SmoothDamp(const Vec3& current, const Vec3& goal, Vec3& velocity, float smoothTime,
+                float deltaTime) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * deltaTime;
+  float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  Vec3 change = current - goal;
+  Vec3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * exp;
+  Vec3 result = goal + (change + temp) * exp;
+  // Never overshoot the goal.
+  if (glm::dot(goal - current, result - goal) > 0) {
+    result = goal;
+    velocity = (result - goal) / std::max(deltaTime, 1e-6f);
+  }
+  return result;
+}
+
+void RotateAroundY(engine::Transform& transform, const Vec3& point, float degrees) {
+  Quat turn = glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0));
+  transform.setPosition(point + turn * (transform.position() - point));
+  transform.setRotation(turn * transform.rotation());
+}
+
+float RunSpeed(float speed) { return speed * engine::Time::fixedDeltaTime() * 50.0f; }
+
+bool Contains(const ObjectList& list, const engine::GameObject* object) {
+  if (!object) return false;
+  return std::any_of(list.begin(), list.end(), [&](const ObjectRef& r) { return r.get() == object; });
+}
+
+void Remove(ObjectList& list, const engine::GameObject* object) {
+  std::erase_if(list, [&](const ObjectRef& r) { return r.get() == object; });
+}
+
+float Distance(const engine::GameObject& a, const engine::GameObject& b) {
+  return glm::distance(a.transform().position(), b.transform().position());
+}
+
+}  // namespace Gameplay

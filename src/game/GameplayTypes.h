@@ -1,0 +1,64 @@
+#pragma once
+// Small shared types and rules of the gameplay: the exit sides of houses, the fighters' tools,
+// the kinds of loot, the tags, and the helpers every steering component uses.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+enum class SoldierExitPos : int { Right = 0, Left = 1, Up = 2, Down = 3 };
+enum class FightTool : int { Hand = 0, Sword = 1, Sword2 = 2, Sword3 = 3 };
+enum class CollectableObject : int { Coin = 0, Stone = 1, Stone2 = 2 };
+
+ENGINE_ENUM_NAMES(SoldierExitPos, {"Right", SoldierExitPos::Right},
+                  {"Left", SoldierExitPos::Left}, {"Up", SoldierExitPos::Up},
+                  {"Down", SoldierExitPos::Down})
+ENGINE_ENUM_NAMES(FightTool, {"Hand", FightTool::Hand}, {"Sword", FightTool::Sword},
+                  {"Sword2", FightTool::Sword2}, {"Sword3", FightTool::Sword3})
+ENGINE_ENUM_NAMES(CollectableObject, {"Coin", CollectableObject::Coin},
+                  {"Stone", CollectableObject::Stone}, {"Stone2", CollectableObject::Stone2})
+
+namespace Tags {
+inline constexpr const char* PLAYER = "Player";
+inline constexpr const char* SOLDIER = "Soldier";
+inline constexpr const char* ENEMY = "Enemy";
+inline constexpr const char* HOUSE = "House";
+inline constexpr const char* ENEMY_HOUSE = "EnemyHouse";
+inline constexpr const char* UNTAGGED = "Untagged";
+inline constexpr const char* RETURNED_ENEMY_HOUSE = "ReturnedEnemyHouse";
+inline constexpr const char* EMPTY_ENEMY_HOUSE = "EmptyEnemyHouse";
+inline constexpr const char* COIN = "Coin";
+inline constexpr const char* STONE = "Stone";
+inline constexpr const char* WATER = "Water";
+inline constexpr const char* SOLDIER_POS = "SoldierPos";
+}  // namespace Tags
+
+using ObjectRef = engine::Ref<engine::GameObject>;
+using ObjectList = std::vector<ObjectRef>;
+
+namespace Gameplay {
+
+// Turning angle about the vertical axis for an exit side, in degrees; false when out of range.
+bool ExitAngle(SoldierExitPos side, float& degrees);
+const char* FightToolName(FightTool tool);
+
+// One easing step of the facing toward a point, never tilting (factor 0.2 per call).
+void LookAtYAxis(engine::Transform& transform, const engine::Vec3& point);
+engine::Vec3 MoveTowards(const engine::Vec3& from, const engine::Vec3& to, float maxDelta);
+// Critically damped smoothing toward a goal; keeps its state in velocity.
+engine::Vec3 SmoothDamp(const engine::Vec3& current, const engine::Vec3& goal,
+                        engine::Vec3& velocity, float smoothTime, float deltaTime);
+// Turns a transform about the world vertical axis around a point.
+void RotateAroundY(engine::Transform& transform, const engine::Vec3& point, float degrees);
+// The speed per fixed step of a tuning speed, assuming 50 steps per second.
+float RunSpeed(float speed);
+
+// Reference lists: identity tests that treat destroyed entries as gone.
+bool Contains(const ObjectList& list, const engine::GameObject* object);
+void Remove(ObjectList& list, const engine::GameObject* object);
+float Distance(const engine::GameObject& a, const engine::GameObject& b);
+
+}  // namespace Gameplay

@@ -1,0 +1,128 @@
+#include "game/PlayerMovement.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "game/CameraMovement.h"
+#include "game/FightScript.h"
+#include "game/FollowedMatrix.h"
+#include "game/SoldierMovement.h"
+#include "game/StickmanAnimations.h"
+
+using engine::Vec3;
+
+ENGINE_REGISTER_COMPONENT(PlayerMovement)
+
+void PlayerMovement::Reflect(engine::Fields<PlayerMovement>& f) {
+  f.Add("runSpeed", &PlayerMovement::runSpeed)
+      .Add("joystickSensitivity", &PlayerMovement::joystickSensitivity)
+      .Add("radiusToMove", &PlayerMovement::radiusToMove);
+}
+
+void PlayerMovement::Awake() {
+  fightScript = GetComponent<FightScript>();
+  rig = GetComponent<engine::Rigidbody>();
+  stickmanAnimations = GetComponent<StickmanAnimations>();
+  followedMatrix = GetComponent<FollowedMatrix>();
+}
+
+void PlayerMovement::Start() {
+  oldPosition = transform().position();
+  followAfterFight = isInFight = mouseIsDown = false;
+  speed = runSpeed;
+  fightDistance = 0;
+  if (engine::Camera* main = engine::Camera::main()) {
+    cameraMovement = main->GetComponent<CameraMovement>();
+  }
+}
+
+void PlayerMovement::Update() {
+  if (engine::Input::GetMouseButtonDown(0)) {
+    mouseIsDown = true;
+    if (followAfterFight && enemyhouses.empty() && followedMatrix) {
+      for (const ObjectRef& s : followedMatrix->allSoldiers) followedMatrix->soldiersInFollow.push_back(s);
+      followedMatrix->SetMatrix();
+      followedMatrix->SetPosition(followedMatrix->soldiersInFollow, followedMatrix->matrixPos, false);
+      followAfterFight = false;
+      ObjectList cheerers = followedMatrix->soldiersInFollow;
+      cheerers.emplace_back(gameObject());
+      StickmanAnimations::StopWinAnim(cheerers);
+    }
+  }
+  if (engine::Input::GetMouseButtonUp(0)) mouseIsDown = false;
+  if (destroyableBuilding && fightScript &&
+      Gameplay::Distance(*gameObject(), *destroyableBuilding) > fightDistance + 2) {
+    fightScript->isSwording = false;
+    fightScript->target = nullptr;
+    destroyableBuilding = nullptr;
+  }
+}
+
+void PlayerMovement::SetAnimatorSpeed(float value) {
+  if (stickmanAnimations && stickmanAnimations->anim) stickmanAnimations->anim->setSpeed(value);
+}
+
+void PlayerMovement::FixedUpdate() {
+  float h = variableJoystick ? variableJoystick->Horizontal() : 0;
+  float v = variableJoystick ? variableJoystick->Vertical() : 0;
+  Vec3 direction = Vec3(0, 0, 1) * v + Vec3(1, 0, 0) * h;
+  if (rig) rig->AddForce(direction * Gameplay::RunSpeed(speed), engine::ForceMode::VelocityChange);
+  if (cameraMovement) cameraMovement->NewCameraPos();
+
+  if (mouseIsDown && (std::abs(v) > joystickSensitivity || std::abs(h) > joystickSensitivity)) {
+    SetAngle();
+    SetAnimatorSpeed(std::max(std::abs(v), std::abs(h)));
+    if (stickmanAnimations) stickmanAnimations->PlayRunAnim();
+  } else {
+    SetAnimatorSpeed(1);
+    ChooseAnimation();
+  }
+  ClampRise(rig.get());
+}
+
+void PlayerMovement::ChooseAnimation() {
+  auto* animations = stickmanAnimations.get();
+  if (!animations) return;
+  if (isInFight) {
+    if (target) {
+      animations->PlayFightAnim();
+      Gameplay::LookAtYAxis(transform(), target->transform().position());
+      return;
+    }
+    if (fightScript && fightScript->target) target = fightScript->target;
+    if (!CheckTargetToMove()) animations->PlayIdleAnim();
+  } else if (destroyableBuilding) {
+    animations->PlayFightAnim();
+    Gameplay::LookAtYAxis(transform(), destroyableBuilding->transform().position());
+  } else {
+    animations->PlayIdleAnim();
+  }
+}
+
+void PlayerMovement::SetAngle() {
+  Vec3 now = transform().position();
+  Vec3 delta = now - oldPosition;
+  Vec3 d = glm::dot(delta, delta) > 0 ? glm::normalize(delta) : Vec3(0);
+  Gameplay::LookAtYAxis(transform(), oldPosition + d * 20.0f);
+  oldPosition = now;
+}
+
+bool PlayerMovement::CheckTargetToMove() {
+  for (engine::Collider* collider :
+       engine::Physics::OverlapSphere(transform().position(), radiusToMove)) {
+    if (collider->gameObject()->CompareTag(Tags::ENEMY)) return true;
+  }
+  target = savedTarget;
+  return false;
+}
+
+void PlayerMovement::ActiveJoystick(const Vec3& position) {
+  if (!variableJoystick) return;
+  variableJoystick->transform().setPosition(position);
+  variableJoystick->gameObject()->SetActive(true);
+}
+
+void PlayerMovement::InActiveJoystick() {
+  if (variableJoystick) variableJoystick->gameObject()->SetActive(false);
+}

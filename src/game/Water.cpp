@@ -1,0 +1,16 @@
+#include "game/Water.h"
+
+#include "engine/assets/Instantiate.h"
+#include "engine/render/ParticleSystem.h"
+
+ENGINE_REGISTER_COMPONENT(Water)
+
+void Water::Reflect(engine::Fields<Water>& f) { f.Add("splashEffect", &Water::splashEffect); }
+
+void Water::OnTriggerEnter(engine::Collider& other) {
+  if (!splashEffect) return;
+  engine::GameObject* splash = engine::Instantiate(
+      splashEffect, other.gameObject()->transform().position(), engine::Quat(1, 0, 0, 0),
+      transform().parent());
+  if (auto* particles = splash->GetComponent<engine::ParticleSystem>()) particles->Play();
+}
