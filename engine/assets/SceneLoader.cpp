@@ -16,7 +16,19 @@ class SceneLoadQueue final : public EngineSystem {
     operations_.push_back(std::move(operation));
   }
 
+  // A scene replaced from inside a callback: its objects are destroyed at the end of the frame
+  // (the caller may be one of them), the emptied scene goes at the start of the next.
+  void Retire(Scene& scene) {
+    for (GameObject* root : scene.rootObjects()) Destroy(root);
+    retired_.push_back(&scene);
+  }
+
   void BeginFrame() override {
+    Runtime& runtime = Runtime::current();
+    for (Scene* scene : runtime.loadedScenes()) {
+      if (std::erase(retired_, scene) > 0) runtime.UnloadScene(*scene);
+    }
+    retired_.clear();
     // Moved out first: activation runs callbacks, which may start new loads.
     auto operations = std::move(operations_);
     operations_.clear();
@@ -24,7 +36,7 @@ class SceneLoadQueue final : public EngineSystem {
       if (operation->stage_ == SceneLoadOperation::Stage::Loading) SceneLoader::Build(*operation);
       if (operation->stage_ == SceneLoadOperation::Stage::Loaded &&
           operation->allowSceneActivation) {
-        SceneLoader::Activate(*operation);
+        SceneLoader::Activate(*operation, false);
       }
       if (!operation->isDone()) operations_.push_back(std::move(operation));
     }
@@ -32,6 +44,7 @@ class SceneLoadQueue final : public EngineSystem {
 
  private:
   std::vector<std::shared_ptr<SceneLoadOperation>> operations_;
+  std::vector<Scene*> retired_;
 };
 
 float SceneLoadOperation::progress() const {
@@ -68,11 +81,15 @@ bool SceneLoader::Build(SceneLoadOperation& operation) {
   return true;
 }
 
-void SceneLoader::Activate(SceneLoadOperation& operation) {
+void SceneLoader::Activate(SceneLoadOperation& operation, bool fromCallback) {
   Runtime& runtime = Runtime::current();
   Scene& previous = runtime.activeScene();
   runtime.SetActiveScene(*operation.scene_);
-  if (&previous != operation.scene_) runtime.UnloadScene(previous);
+  if (fromCallback) {
+    runtime.templateScene().Extension<SceneLoadQueue>().Retire(previous);
+  } else {
+    runtime.UnloadScene(previous);
+  }
   for (const Ref<GameObject>& root : operation.roots_) {
     if (GameObject* object = root.get()) object->EndConstruction();
   }
@@ -84,7 +101,7 @@ bool SceneLoader::LoadScene(const std::string& name) {
   SceneLoadOperation operation;
   operation.name_ = name;
   if (!Build(operation)) return false;
-  Activate(operation);
+  Activate(operation, true);
   return true;
 }
 

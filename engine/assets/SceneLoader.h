@@ -37,6 +37,7 @@ class SceneLoadOperation {
 class SceneLoader {
  public:
   // Builds and activates the scene now; false (with the error in the log) when it is refused.
+  // The previous scene's objects are destroyed at the end of the frame.
   static bool LoadScene(const std::string& name);
   static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
   static std::string activeSceneName();
@@ -44,7 +45,9 @@ class SceneLoader {
  private:
   friend class SceneLoadQueue;
   static bool Build(SceneLoadOperation& operation);
-  static void Activate(SceneLoadOperation& operation);
+  // From a callback the previous scene's objects are destroyed at the end of the frame, since
+  // the caller may be one of them; between frames the previous scene is unloaded at once.
+  static void Activate(SceneLoadOperation& operation, bool fromCallback);
 };
 
 }  // namespace engine

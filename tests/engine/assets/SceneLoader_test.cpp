@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "engine/assets/AssetTestSupport.h"
 
 using namespace engine;
@@ -19,6 +21,8 @@ TEST_F(AssetsScene, LoadSceneReplacesTheActiveSceneAndKeepsSurvivors) {
 
   ASSERT_TRUE(SceneLoader::LoadScene("First"));
   EXPECT_EQ(SceneLoader::activeSceneName(), "First");
+  EXPECT_TRUE(old->destroyRequested());  // gone at the end of the frame
+  Step();
   EXPECT_FALSE(old);
   GameObject* manager = GameObject::Find("Manager");
   ASSERT_NE(manager, nullptr);
@@ -27,6 +31,7 @@ TEST_F(AssetsScene, LoadSceneReplacesTheActiveSceneAndKeepsSurvivors) {
   Ref<GameObject> managerRef = manager;
 
   ASSERT_TRUE(SceneLoader::LoadScene("Second"));
+  Step(2);
   EXPECT_EQ(SceneLoader::activeSceneName(), "Second");
   EXPECT_FALSE(managerRef);
   EXPECT_NE(GameObject::Find("Camera"), nullptr);
@@ -34,8 +39,31 @@ TEST_F(AssetsScene, LoadSceneReplacesTheActiveSceneAndKeepsSurvivors) {
   EXPECT_EQ(runtime->loadedScenes().size(), 2u);  // the survivors' scene and "Second"
 }
 
+// The usual caller is a script of the scene being replaced.
+class SceneSwitcher : public Component {
+  ENGINE_COMPONENT(SceneSwitcher)
+ public:
+  void Update() override {
+    if (!switched) switched = SceneLoader::LoadScene("Second");
+    name = gameObject()->name();  // still whole after the call
+  }
+  bool switched = false;
+  std::string name;
+};
+
+TEST_F(AssetsScene, LoadSceneFromAScriptOfTheReplacedScene) {
+  Ref<SceneSwitcher> switcher = GameObject::Create("Switcher")->AddComponent<SceneSwitcher>();
+  Step();
+  EXPECT_FALSE(switcher);
+  EXPECT_EQ(SceneLoader::activeSceneName(), "Second");
+  EXPECT_NE(GameObject::Find("Camera"), nullptr);
+  Step();
+  EXPECT_EQ(runtime->loadedScenes().size(), 2u);
+}
+
 TEST_F(AssetsScene, RefusedSceneLeavesTheActiveSceneAlone) {
   ASSERT_TRUE(SceneLoader::LoadScene("First"));
+  Step();
   EXPECT_FALSE(SceneLoader::LoadScene("Broken"));
   EXPECT_FALSE(SceneLoader::LoadScene("../Scenes/First"));
   EXPECT_EQ(SceneLoader::activeSceneName(), "First");
