@@ -59,6 +59,7 @@ TEST_F(AssetsInstantiate, ReferencesOutsideTheCopiedTreeKeepTheirTargets) {
   script->exitPoint = outside;
   script->spots = {inner, original, outside};
   script->guard = inner->AddComponent<AssetTestSoldier>();
+  script->guard->setEnabled(false);
 
   GameObject* copy = Instantiate(original);
   auto* copied = copy->GetComponent<AssetTestHouse>();
@@ -69,6 +70,7 @@ TEST_F(AssetsInstantiate, ReferencesOutsideTheCopiedTreeKeepTheirTargets) {
   EXPECT_EQ(copied->spots[1].get(), copy);
   EXPECT_EQ(copied->spots[2].get(), outside);
   EXPECT_EQ(copied->guard.get(), copiedInner->GetComponent<AssetTestSoldier>());
+  EXPECT_FALSE(copied->guard->enabled());
   // The original is untouched.
   EXPECT_EQ(script->spots[0].get(), inner);
 }
