@@ -46,8 +46,8 @@ TEST_F(UiJoystick, AppearsAtThePressFollowsTheDragAndHidesOnRelease) {
   script.PointerDown(2, {200, 300});
   script.PointerMove(3, {250, 300});  // half the radius to the right
   script.PointerMove(4, {200, 220});  // most of the way down
-  script.PointerMove(5, {500, 600});  // far beyond the ring
-  script.PointerUp(6, {500, 600});
+  script.PointerMove(5, {500, 700});  // far beyond the ring
+  script.PointerUp(6, {500, 700});
   Play(script, 1);
   EXPECT_TRUE(background->activeSelf());
   Vec2 centre = RectOf(background).LocalToScreen({0, 0});
@@ -64,7 +64,7 @@ TEST_F(UiJoystick, AppearsAtThePressFollowsTheDragAndHidesOnRelease) {
   EXPECT_NEAR(joystick->Vertical(), -0.8f, 1e-4);
   Play(script, 1);
   EXPECT_NEAR(glm::length(joystick->Direction()), 1, 1e-4);  // clamped to the ring
-  EXPECT_NEAR(joystick->Horizontal(), 0.6f, 1e-4);           // along (300, 300)/|...|
+  EXPECT_NEAR(joystick->Horizontal(), 0.6f, 1e-4);           // along (300, 400)
   EXPECT_NEAR(joystick->Vertical(), 0.8f, 1e-4);
   Play(script, 1);
   EXPECT_FALSE(background->activeSelf());
