@@ -34,7 +34,9 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
   return owned;
 }
 
-void Scene::AddRoot(GameObject& object) { roots_.push_back(&object); }
+void Scene::AddRoot(GameObject& object) {
+  roots_.push_back(&object);
+}
 
 void Scene::RemoveRoot(GameObject& object) {
   auto it = std::find(roots_.begin(), roots_.end(), &object);
