@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <stdexcept>
 
 #include "core/Singleton.h"
 #include "core/events/CoreEvents.h"

@@ -46,6 +46,9 @@ class ListenerOwner {
     }
   }
 
+  template <class T>
+  ListenerOwner(const engine::Ref<T>& owner) : ListenerOwner(owner.get()) {}
+
   // Absent, or a scene object or component that has been destroyed.
   bool IsGone() const { return kind_ == Kind::None || (kind_ == Kind::Engine && !object_); }
   // Reference identity.

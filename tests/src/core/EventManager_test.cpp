@@ -116,7 +116,7 @@ TEST_F(EventBus, OwnerDestroyedLaterIsPrunedOnlyFromRaisedTypes) {
   Probe* owner = NewProbe("Owner");
   int count = 0;
   bus->AddListener<Core::Init>(owner, [&] { ++count; });
-  bus->AddListener<Core::End>(owner, [&] { ++count; });
+  bus->AddListener<Core::End>(Ref<Probe>(owner), [&] { ++count; });  // a handle owns too
   bus->Call<Core::Init>();
   Destroy(owner->gameObject());
   Step();
