@@ -7,6 +7,7 @@
 #include "game/CoinMovement.h"
 #include "game/FollowedMatrix.h"
 #include "game/HouseScript.h"
+#include "game/Labels.h"
 #include "game/SoldierMovement.h"
 #include "game/StackStones.h"
 
@@ -30,21 +31,19 @@ void BuyNewBuilding::Reflect(engine::Fields<BuyNewBuilding>& f) {
 
 void BuyNewBuilding::Start() {
   // The price is what the label says as placed in the level.
-  const std::string text = priceTex ? priceTex->text() : std::string();
+  const std::string text = Labels::Text(priceTex.get());
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), price);
   if (error != std::errc() || end != text.data() + text.size()) {
     engine::Log::Error("Building pad price label \"" + text + "\" is not a whole number", this);
     usable_ = false;
     return;
   }
-  if (priceTex) priceTex->setText("X" + std::to_string(price));
+  Labels::SetText(priceTex.get(), "X" + std::to_string(price));
 }
-
-float BuyNewBuilding::fill() const { return greenBorder ? greenBorder->fillAmount() : fill_; }
 
 void BuyNewBuilding::setFill(float value) {
   fill_ = std::clamp(value, 0.0f, 1.0f);
-  if (greenBorder) greenBorder->setFillAmount(fill_);
+  Labels::SetFill(greenBorder.get(), fill_);
 }
 
 void BuyNewBuilding::OnTriggerEnter(engine::Collider& other) {
@@ -71,10 +70,8 @@ engine::Routine BuyNewBuilding::PurchaseStep(ObjectRef player) {
     float grow = n < c ? fillAmountStep * static_cast<float>(take) / static_cast<float>(c)
                        : fillAmountStep;
     setFill(fill() + grow);
-    if (priceTex) {
-      int left = price - static_cast<int>(fill() * static_cast<float>(price)) - 1;
-      priceTex->setText("X" + std::to_string(left));
-    }
+    int left = price - static_cast<int>(fill() * static_cast<float>(price)) - 1;
+    Labels::SetText(priceTex.get(), "X" + std::to_string(left));
     stackStones->RemoveGPStone(take);
     if (fill() >= 1) {
       SetNewBuilding(*player);

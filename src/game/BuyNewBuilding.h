@@ -2,8 +2,6 @@
 // A building pad beside a ruin: while the leader stands on it, stones leave his stack, the ring
 // fills, and when it is full a new friendly house rises. A bought pad ignores the leader.
 #include "engine/physics/Collider.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "game/GameplayTypes.h"
 
 class StackStones;
@@ -11,7 +9,7 @@ class StackStones;
 class BuyNewBuilding : public engine::Component {
   ENGINE_COMPONENT(BuyNewBuilding)
  public:
-  engine::Ref<engine::Image> greenBorder;
+  ObjectRef greenBorder;
   engine::RoutineHandle waiteToBuy;
   engine::RoutineHandle waiteToGenerateStone;
   float fillTimeStep = 0.02f;
@@ -22,7 +20,7 @@ class BuyNewBuilding : public engine::Component {
   ObjectRef building;
   ObjectRef parent;
   ObjectRef middlePoint;
-  engine::Ref<engine::Text> priceTex;
+  ObjectRef priceTex;
   engine::Ref<StackStones> stackStones;
   engine::Template stoneTemplate;
 
@@ -38,12 +36,12 @@ class BuyNewBuilding : public engine::Component {
   engine::Routine GenerateStone(ObjectRef player);
   void SetNewBuilding(engine::GameObject& player);
   void NewBuildingSetting(engine::GameObject& player);
-  float fill() const;
+  float fill() const { return fill_; }
   void setFill(float value);
 
   bool usable_ = true;
   bool bought_ = false;
-  float fill_ = 0;  // kept here too when the pad has no ring image
+  float fill_ = 0;
 };
 
 // Sets up a friendly house raised in play for the leader's army.

@@ -3,6 +3,7 @@
 #include "engine/physics/Physics.h"
 #include "game/EnemyMovement.h"
 #include "game/FightScript.h"
+#include "game/Labels.h"
 #include "game/PlayerMovement.h"
 #include "game/SoldierMovement.h"
 #include "game/StickmanAnimations.h"
@@ -51,8 +52,8 @@ void EnemyHouseScript::Start() {
 
 void EnemyHouseScript::Update() {
   if (!enemyNumText) return;
-  enemyNumText->setText(std::to_string(enemySoldiers.size()));
-  if (health < maxHealth) enemyNumText->gameObject()->SetActive(false);
+  Labels::SetText(enemyNumText.get(), std::to_string(enemySoldiers.size()));
+  if (health < maxHealth) enemyNumText->SetActive(false);
 }
 
 void EnemyHouseScript::ActiveEnemies() {

@@ -3,7 +3,6 @@
 // life, shaking, and what happens when it is won and when it falls.
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/ui/Text.h"
 #include "game/GameplayTypes.h"
 
 class EnemyHouseScript : public engine::Component {
@@ -13,7 +12,7 @@ class EnemyHouseScript : public engine::Component {
   ObjectList enemySoldiers;
   ObjectList inFightSoldiers;
   ObjectList stones;
-  engine::Ref<engine::Text> enemyNumText;
+  ObjectRef enemyNumText;
   ObjectRef player;
   ObjectRef middlePoint;
   ObjectRef exitSoldierPos;

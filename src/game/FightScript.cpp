@@ -240,13 +240,13 @@ void FightScript::PlayDeathParticle() {
 
 void FightScript::StartSwordHit() {
   if (sword) sword->canCollision = true;
-  if (swordTrail) swordTrail->setEmitting(true);
+  if (swordTrail) swordTrail->emitting = true;
   startHitBySword = true;
 }
 
 void FightScript::EndSwordHit() {
   if (sword) sword->canCollision = false;
-  if (swordTrail) swordTrail->setEmitting(false);
+  if (swordTrail) swordTrail->emitting = false;
   startHitBySword = false;
 }
 

@@ -1,6 +1,7 @@
 #include "game/HealthbarScript.h"
 
 #include "game/FightScript.h"
+#include "game/Labels.h"
 
 ENGINE_REGISTER_COMPONENT(HealthbarScript)
 
@@ -18,24 +19,24 @@ void HealthbarScript::ShowBar(bool shown) {
 }
 
 void HealthbarScript::Start() {
-  if (healthbar) healthbar->setFillAmount(1);
+  Labels::SetFill(healthbar.get(), 1);
   ShowBar(false);
 }
 
 void HealthbarScript::SetHealthBar() {
-  if (!fightScript || !healthbar) return;
+  if (!fightScript) return;
   ShowBar(true);
-  healthbar->setFillAmount(static_cast<float>(fightScript->health) /
-                           static_cast<float>(std::max(1, fightScript->maxHealth)));
+  Labels::SetFill(healthbar.get(), static_cast<float>(fightScript->health) /
+                                       static_cast<float>(std::max(1, fightScript->maxHealth)));
   StopRoutine(recovery);
   recovery = StartRoutine(Recover());
 }
 
 engine::Routine HealthbarScript::Recover() {
   co_await engine::WaitForSeconds{timeAfterHitToRecovery};
-  while (healthbar && healthbar->fillAmount() < 1) {
-    float fill = std::min(1.0f, healthbar->fillAmount() + recoveryStep);
-    healthbar->setFillAmount(fill);
+  while (healthbar && Labels::Fill(healthbar.get()) < 1) {
+    float fill = std::min(1.0f, Labels::Fill(healthbar.get()) + recoveryStep);
+    Labels::SetFill(healthbar.get(), fill);
     if (fightScript) {
       fightScript->health = static_cast<int>(fill * static_cast<float>(fightScript->maxHealth));
     }

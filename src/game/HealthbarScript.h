@@ -1,7 +1,6 @@
 #pragma once
 // A fighter's health bar: shows the share of health left after a hit and slowly restores it
 // after a pause without hits.
-#include "engine/ui/Image.h"
 #include "game/GameplayTypes.h"
 
 class FightScript;
@@ -10,7 +9,7 @@ class HealthbarScript : public engine::Component {
   ENGINE_COMPONENT(HealthbarScript)
  public:
   engine::Ref<FightScript> fightScript;
-  engine::Ref<engine::Image> healthbar;
+  ObjectRef healthbar;
   ObjectRef healthbarCanvas;
   engine::RoutineHandle recovery;
   float timeAfterHitToRecovery = 3;

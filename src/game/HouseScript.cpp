@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "game/FightScript.h"
 #include "game/FollowedMatrix.h"
+#include "game/Labels.h"
 #include "game/SoldierMovement.h"
 
 using engine::GameObject;
@@ -57,7 +58,7 @@ void HouseScript::SetExitPos() {
 }
 
 void HouseScript::SetSoldierNumText() {
-  if (soldierNumText) soldierNumText->setText(std::to_string(currentSoldierNum) + "/5");
+  Labels::SetText(soldierNumText.get(), std::to_string(currentSoldierNum) + "/5");
 }
 
 engine::Routine HouseScript::Generation() {

@@ -2,7 +2,6 @@
 // A friendly house: makes up to five waiting soldiers, hands them to the army while the leader
 // stands in it, and shakes or plays its appear and disappear animations.
 #include "engine/anim/Animator.h"
-#include "engine/ui/Text.h"
 #include "game/GameplayTypes.h"
 
 class FollowedMatrix;
@@ -20,7 +19,7 @@ class HouseScript : public engine::Component {
   ObjectList soldiers;
   engine::Vec3 firstAngle{0, 0, 0};
   engine::Ref<FollowedMatrix> followedMatrix;
-  engine::Ref<engine::Text> soldierNumText;
+  ObjectRef soldierNumText;
   bool exitSoldier = false;
   int maxSoldierNum = 5;
   int currentSoldierNum = 0;

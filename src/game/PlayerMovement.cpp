@@ -60,7 +60,7 @@ void PlayerMovement::Update() {
 }
 
 void PlayerMovement::SetAnimatorSpeed(float value) {
-  if (stickmanAnimations && stickmanAnimations->anim) stickmanAnimations->anim->setSpeed(value);
+  if (stickmanAnimations && stickmanAnimations->anim) stickmanAnimations->anim->speed = value;
 }
 
 void PlayerMovement::FixedUpdate() {

@@ -1,5 +1,7 @@
 #include "game/ResourcesManager.h"
 
+#include "game/Labels.h"
+
 ENGINE_REGISTER_COMPONENT(ResourcesManager)
 
 void ResourcesManager::Reflect(engine::Fields<ResourcesManager>& f) {
@@ -12,9 +14,9 @@ void ResourcesManager::Start() {
 }
 
 void ResourcesManager::SetCoinText() {
-  if (coinText) coinText->setText("X " + std::to_string(coinNum));
+  Labels::SetText(coinText.get(), "X " + std::to_string(coinNum));
 }
 
 void ResourcesManager::SetStoneText() {
-  if (stoneText) stoneText->setText("X " + std::to_string(stoneNum));
+  Labels::SetText(stoneText.get(), "X " + std::to_string(stoneNum));
 }

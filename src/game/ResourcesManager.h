@@ -1,13 +1,12 @@
 #pragma once
 // The leader's coin and stone counters and their labels; not saved.
-#include "engine/ui/Text.h"
 #include "game/GameplayTypes.h"
 
 class ResourcesManager : public engine::Component {
   ENGINE_COMPONENT(ResourcesManager)
  public:
-  engine::Ref<engine::Text> coinText;
-  engine::Ref<engine::Text> stoneText;
+  ObjectRef coinText;
+  ObjectRef stoneText;
   int coinNum = 0;
   int stoneNum = 0;
 

@@ -19,9 +19,9 @@ void TileSeizer::Reflect(engine::Fields<TileSeizer>& f) {
 void TileSeizer::SetWreckage(engine::MeshRenderer* tileMesh,
                              const std::vector<engine::Ref<engine::MeshRenderer>>& borderTileMesh,
                              const engine::Vec3& pos, SoldierExitPos exitPos) {
-  if (tileMesh && blueTileMaterial) tileMesh->setMaterial(blueTileMaterial);
+  if (tileMesh) tileMesh->material = blueTileMaterial;
   for (const auto& border : borderTileMesh) {
-    if (border && blueBorderTileMaterial) border->setMaterial(blueBorderTileMaterial);
+    if (border) border->material = blueBorderTileMaterial;
   }
   if (wreckageTemplate) {
     GameObject* made = engine::Instantiate(wreckageTemplate);

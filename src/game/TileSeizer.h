@@ -10,8 +10,8 @@ class TileSeizer : public engine::Component {
  public:
   engine::Template houseTemplate;
   engine::Template wreckageTemplate;
-  engine::MaterialPtr blueTileMaterial;
-  engine::MaterialPtr blueBorderTileMaterial;
+  engine::Material blueTileMaterial;
+  engine::Material blueBorderTileMaterial;
   float seizeTime = 1.05f;
   ObjectRef wreckage;
   ObjectRef parent;

@@ -2,7 +2,6 @@
 // The sea's trigger volume: a splash where something enters it. Dying on the way out is the
 // fighters' own rule.
 #include "engine/physics/Collider.h"
-#include "engine/render/Material.h"
 #include "game/GameplayTypes.h"
 
 class Water : public engine::Component {
