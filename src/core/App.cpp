@@ -2,6 +2,11 @@
 
 #include "core/AppConfig.h"
 #include "engine/assets/FieldCodec.h"
+#include "engine/assets/SceneLoader.h"
+
+bool StartGame() {
+  return engine::SceneLoader::LoadScene("StartupScene");
+}
 
 const AppConfig& App::Current() {
   static const AppConfig defaults;

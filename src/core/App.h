@@ -11,6 +11,10 @@
 
 class AppConfig;
 
+// Begins a run: opens the start-up scene, whose managers take it from there. False when the
+// scene can't be loaded (the reason is in the log).
+bool StartGame();
+
 class App : public engine::Component {
   ENGINE_COMPONENT(App)
  public:

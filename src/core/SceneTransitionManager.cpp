@@ -183,10 +183,12 @@ Routine SceneTransitionManager::StartupTransition() {
   float processingStart = GetTimeSinceSceneStart();
   ResourceManager& resources = *ResourceManager::instance;
   resources.ProcessLoadingQueue();
-  co_await WaitUntil{[this, &resources, processingStart] {
+  // Named, not a temporary of the co_await: the compiler destroys such temporaries twice.
+  WaitUntil loadingShown{[this, &resources, processingStart] {
     return resources.IsLoadingDone() &&
            GetTimeSinceSceneStart() - processingStart >= LOADING_SCREEN_MIN_MAIN_DURATION;
   }};
+  co_await loadingShown;
   co_await LoadGameScene();
 }
 
@@ -208,7 +210,8 @@ Routine SceneTransitionManager::LoadGameScene() {
   co_await WaitForSecondsRealtime{kFullFadeSeconds};
 
   load->allowSceneActivation = true;
-  co_await WaitUntil{[load] { return load->isDone(); }};
+  WaitUntil activated{[load] { return load->isDone(); }};
+  co_await activated;
 
   lastGarbageCollectionTime = RealTimeNow();
   EventManager::instance->Call<Events::Core::PreInit>();

@@ -69,8 +69,8 @@ TEST_F(SceneTransitionTest, RestartRaisesEndPreInitAndInitInOrderThenFadesOut) {
   transition->RestartGameScene();
   Frames(30);  // the overlay is already opaque: the fade-in completes in its first update
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events, (std::vector<std::string>{Core::End::kName, Core::PreInit::kName,
-                                              Core::Init::kName}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{Core::End::kName, Core::PreInit::kName, Core::Init::kName}));
   EXPECT_FLOAT_EQ(transition->GetOverlayAlpha(), 0) << "faded out after Init";
 }
 
@@ -128,7 +128,8 @@ TEST_F(SceneTransitionTest, LevelInitialisationsCollectMemoryOnCadence) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Step(cases[i].waitSeconds, 1.0f);
     bus->Call<Core::Init>();
-    EXPECT_EQ(transition->GetGarbageCollectionCount(), cases[i].collections) << "initialisation " << i + 2;
+    EXPECT_EQ(transition->GetGarbageCollectionCount(), cases[i].collections)
+        << "initialisation " << i + 2;
   }
   EXPECT_EQ(transition->GetGameSceneLoadCount(), 6);
 }
