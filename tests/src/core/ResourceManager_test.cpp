@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "common/RuntimeFixture.h"
+#include "core/events/CoreEvents.h"
+#include "src/core/CoreFixture.h"
 
 using engine::GameObject;
-using testing_support::RuntimeTest;
 
 namespace {
 
-class ResourceManagerTest : public RuntimeTest {
+class ResourceManagerTest : public core_test::CoreTest {
  protected:
   void SetUp() override {
     manager = GameObject::Create("Managers")->AddComponent<ResourceManager>();
@@ -124,7 +124,7 @@ TEST_F(ResourceManagerTest, RuntimeQueueRunsOneActionEveryTwoFramesAndSwallowsEr
 TEST_F(ResourceManagerTest, EndDropsPendingRuntimeActions) {
   Step();
   manager->AddToRuntimeQueue(Note("dropped"));
-  manager->OnEnd();
+  bus->Call<Events::Core::End>();
   Step(6);
   EXPECT_TRUE(ran.empty());
 }
