@@ -1,0 +1,3 @@
+#include "progression/ChallengeWinLevel.h"
+
+ChallengeWinLevel::ChallengeWinLevel() = default;
