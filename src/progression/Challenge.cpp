@@ -1,6 +1,13 @@
 #include "progression/Challenge.h"
 
-#include <algorithm>
+Challenge::Challenge() {
+  AddEventListener<Events::Progression::Fail>([this] { OnFail(); });
+}
+
+// Registrations owned by a plain object are never pruned by the bus, so they go with it.
+Challenge::~Challenge() {
+  if (EventManager::instance) EventManager::instance->RemoveListeners(this);
+}
 
 void Challenge::SetActive(bool isActive) {
   if (isActive && !active) tryOver = false;

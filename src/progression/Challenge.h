@@ -3,11 +3,15 @@
 // between runs (finished once, extra unlock condition met). Its event listeners answer only
 // while it is the active challenge.
 #include <functional>
+#include <utility>
+
+#include "core/EventManager.h"
+#include "core/events/ProgressionEvents.h"
 
 class Challenge {
  public:
-  Challenge() = default;
-  virtual ~Challenge() = default;
+  Challenge();
+  virtual ~Challenge();
   Challenge(const Challenge&) = delete;
   Challenge& operator=(const Challenge&) = delete;
 
@@ -30,6 +34,23 @@ class Challenge {
   std::function<void()> onFinished;
 
  protected:
+  // Listens to T on the bus for as long as this challenge lives, answering only while active.
+  template <class T>
+  void AddEventListener(std::function<void()> callback) {
+    if (!EventManager::instance) return;
+    EventManager::instance->AddListener<T>(this, [this, callback = std::move(callback)] {
+      if (active) callback();
+    });
+  }
+  template <class T>
+  void AddEventListener(std::function<void(const T&)> callback) {
+    if (!EventManager::instance) return;
+    EventManager::instance->AddListener<T>(
+        this, std::function<void(const T&)>([this, callback = std::move(callback)](const T& data) {
+          if (active) callback(data);
+        }));
+  }
+
   virtual void OnFinished();
   virtual void OnFail() { tryOver = true; }
 

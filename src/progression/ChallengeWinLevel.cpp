@@ -1,3 +1,5 @@
 #include "progression/ChallengeWinLevel.h"
 
-ChallengeWinLevel::ChallengeWinLevel() = default;
+ChallengeWinLevel::ChallengeWinLevel() {
+  AddEventListener<Events::Progression::Win>([this] { SetProgress(GetTargetProgress()); });
+}

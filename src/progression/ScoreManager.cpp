@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+#include "core/EventManager.h"
+#include "core/ResourceManager.h"
+#include "core/Singleton.h"
+#include "core/events/DataStorageEvents.h"
+#include "core/events/ProgressionEvents.h"
+#include "persistence/GameSave.h"
+#include "progression/ChallengesManager.h"
+#include "progression/LevelManager.h"
+
 namespace {
 
 struct MultiplierRange {
@@ -15,6 +24,88 @@ constexpr MultiplierRange kMultiplierRanges[] = {
 };
 
 }  // namespace
+
+void ScoreManager::Awake() {
+  Singleton::SetInstance(this, instance);
+}
+
+void ScoreManager::Start() {
+  namespace Progression = Events::Progression;
+  EventManager& events = *EventManager::instance;
+  events.AddListener<Progression::AddScore>(
+      this, [this](const Progression::AddScore& data) { OnAddScore(data.count); });
+  events.AddListener<Progression::Start>(this, [this] { OnStart(); });
+  events.AddListener<Progression::Win>(this, [this] { OnWin(); });
+  events.AddListener<Progression::Fail>(this, [this] { OnFail(); });
+  events.AddListener<Progression::Revive>(this, [this] { OnRevive(); });
+  events.AddListener<Events::DataStorage::CloudSaveLoaded>(this, [this] { Load(); });
+  ResourceManager::instance->AddToLoadingQueue([this] { Init(); }, LOADING_STEP_NAME);
+}
+
+void ScoreManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void ScoreManager::Load() {
+  if (!GameSave::Exists(SAVE_FILE_NAME)) {
+    score = 0;
+    highscore = 0;
+    Save();
+    return;
+  }
+  GameSave save(GameSave::Type::READ, -1);
+  save.Load(SAVE_FILE_NAME);
+  score = save.ReadInt(0);
+  highscore = save.ReadInt(0);
+}
+
+void ScoreManager::Save() const {
+  GameSave save(GameSave::Type::WRITE, SAVE_FILE_VERSION);
+  save.WriteInt(score);
+  save.WriteInt(highscore);
+  save.Save(SAVE_FILE_NAME);
+}
+
+void ScoreManager::OnStart() {
+  scoreBeforeFail = 0;
+  const int level = LevelManager::instance ? LevelManager::instance->commonLevelNumber : 1;
+  scoreMultiplier = CalculateScoreMultiplier(level);
+}
+
+void ScoreManager::OnAddScore(int count) {
+  if (IsChallengeActive()) return;
+  score += count * scoreMultiplier;
+  EventManager::instance->Call(Events::Progression::ScoreChanged(score));
+}
+
+void ScoreManager::OnWin() {
+  if (IsChallengeActive()) return;
+  UpdateHighscore();
+  Save();
+}
+
+void ScoreManager::OnFail() {
+  if (IsChallengeActive()) return;
+  UpdateHighscore();
+  scoreBeforeFail = score;
+  score = 0;
+  Save();
+}
+
+void ScoreManager::OnRevive() {
+  if (IsChallengeActive()) return;
+  score = scoreBeforeFail;
+  scoreBeforeFail = 0;
+  Save();
+}
+
+void ScoreManager::UpdateHighscore() {
+  highscore = std::max(highscore, score);
+}
+
+bool ScoreManager::IsChallengeActive() {
+  return ChallengesManager::instance && ChallengesManager::instance->IsAnyChallengeActive();
+}
 
 int ScoreManager::CalculateScoreMultiplier(int levelNumber) {
   int multiplier = 0;
