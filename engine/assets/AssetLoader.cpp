@@ -117,7 +117,7 @@ void AssetBuilder::Fail(const std::string& objectPath, const std::string& field,
                         const std::string& what) const {
   std::string message = "Asset " + Quoted(path_);
   if (!objectPath.empty()) message += ": object " + Quoted(objectPath);
-  if (!field.empty()) message += (objectPath.empty() ? ": field " : ", field ") + Quoted(field);
+  if (!field.empty()) message += ", field " + Quoted(field);
   throw AssetError(message + ": " + what);
 }
 

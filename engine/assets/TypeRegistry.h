@@ -166,3 +166,7 @@ bool TypeRegistry::Register() {
 }
 
 }  // namespace engine
+
+// The codecs, so that a Reflect written inline in a component's header compiles wherever the
+// header is included.
+#include "engine/assets/FieldCodec.h"  // IWYU pragma: export
