@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/EventManager.h"
+#include "core/Singleton.h"
+#include "core/events/CoreEvents.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 
 using engine::EndOfFrame;
@@ -26,16 +30,19 @@ std::optional<std::string> RunGuarded(const ResourceManager::Action& action) {
 }  // namespace
 
 void ResourceManager::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
 }
 
 void ResourceManager::Start() {
   StartRoutine(RuntimeRoutine());
+  EventManager::instance->AddListener<Events::Core::End>(this, [this] { OnEnd(); });
 }
 
 void ResourceManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
+
+ENGINE_REGISTER_COMPONENT(ResourceManager)
 
 void ResourceManager::AddToLoadingQueue(Action action, std::string name, bool highPriority) {
   AddToLoadingQueue(std::move(action), std::move(name), std::nullopt, highPriority);
