@@ -111,6 +111,7 @@ TEST_F(LevelManagerTest, DamagedFilesFallBackToOne) {
       {"empty, no backup", {}, 1, 1, 1},
   };
   Boot({});
+  FlushSaves();  // the first-run file must not land over the damaged ones
   for (const auto& c : cases) {
     PutSaveFile("progress.bin", c.file);
     levels->Load();
