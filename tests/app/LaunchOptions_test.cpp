@@ -94,8 +94,11 @@ TEST(AppGameExecutable, ScreenshotOfTheDemoScene) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   auto dir = std::filesystem::temp_directory_path() / "game_shot_test";
   std::string png = (dir / "shot.png").string();
-  ASSERT_EQ(RunGameBinary("--demo --frames 12 --screenshot " + png + " --at-frame 10 --data-dir " +
-                          dir.string()),
+  // The system's GL and D-Bus libraries keep allocations to the end of the process, which a
+  // sanitizer build would report as leaks of ours.
+  ASSERT_EQ(Shell("ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_EXECUTABLE) +
+                  " --demo --frames 12 --screenshot " + png + " --at-frame 10 --data-dir " +
+                  dir.string()),
             0);
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 4);
