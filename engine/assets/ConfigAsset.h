@@ -24,11 +24,13 @@ class ConfigAsset : public Object {
   std::string assetPath_;
 };
 
-#define ENGINE_CONFIG(Class)                                  \
- public:                                                      \
-  static constexpr const char* kTypeName = #Class;            \
-  std::string TypeName() const override { return kTypeName; } \
-                                                              \
+#define ENGINE_CONFIG(Class)                       \
+ public:                                           \
+  static constexpr const char* kTypeName = #Class; \
+  std::string TypeName() const override {          \
+    return kTypeName;                              \
+  }                                                \
+                                                   \
  private:
 
 #define ENGINE_REGISTER_CONFIG(Class) ENGINE_REGISTER_COMPONENT(Class)

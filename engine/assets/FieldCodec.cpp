@@ -69,8 +69,7 @@ bool FieldCodec<float>::Load(float& field, const json& value, LoadContext&, std:
   return true;
 }
 
-bool FieldCodec<double>::Load(double& field, const json& value, LoadContext&,
-                              std::string& error) {
+bool FieldCodec<double>::Load(double& field, const json& value, LoadContext&, std::string& error) {
   if (!value.is_number()) {
     error = "expected a number";
     return false;

@@ -33,12 +33,12 @@ class CloneContext {
 };
 
 // Plain values: read by nlohmann, copied by assignment.
-#define ENGINE_DECLARE_VALUE_CODEC(Type)                                                   \
-  template <>                                                                              \
-  struct FieldCodec<Type> {                                                                \
-    static bool Load(Type& field, const nlohmann::json& value, LoadContext& ctx,           \
-                     std::string& error);                                                  \
-    static void Copy(const Type& src, Type& dst, const CloneContext&) { dst = src; }       \
+#define ENGINE_DECLARE_VALUE_CODEC(Type)                                             \
+  template <>                                                                        \
+  struct FieldCodec<Type> {                                                          \
+    static bool Load(Type& field, const nlohmann::json& value, LoadContext& ctx,     \
+                     std::string& error);                                            \
+    static void Copy(const Type& src, Type& dst, const CloneContext&) { dst = src; } \
   };
 
 ENGINE_DECLARE_VALUE_CODEC(bool)

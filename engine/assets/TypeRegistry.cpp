@@ -28,7 +28,9 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
   return it == types.end() ? nullptr : &it->second;
 }
 
-const TypeInfo* TypeRegistry::Find(const Object& object) { return Find(object.TypeName()); }
+const TypeInfo* TypeRegistry::Find(const Object& object) {
+  return Find(object.TypeName());
+}
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
   std::vector<const TypeInfo*> all;

@@ -28,6 +28,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -50,11 +51,10 @@ struct Template {
 template <class E>
 struct EnumNames;  // specialise with ENGINE_ENUM_NAMES
 
-#define ENGINE_ENUM_NAMES(Enum, ...)                                          \
-  template <>                                                                 \
-  struct engine::EnumNames<Enum> {                                            \
-    static inline const std::vector<std::pair<const char*, Enum>> values = {  \
-        __VA_ARGS__};                                                         \
+#define ENGINE_ENUM_NAMES(Enum, ...)                                                      \
+  template <>                                                                             \
+  struct engine::EnumNames<Enum> {                                                        \
+    static inline const std::vector<std::pair<const char*, Enum>> values = {__VA_ARGS__}; \
   };
 
 // One serialized field, type-erased.
@@ -65,6 +65,9 @@ struct FieldInfo {
       load;
   // Copies the field from src to dst, remapping references inside the copied tree.
   std::function<void(const void* src, void* dst, const CloneContext& ctx)> copy;
+  // The templates the field refers to (Template and lists of them only; empty otherwise), so
+  // that the cache can tell which templates are still in use.
+  std::function<void(const void* obj, std::vector<const Template*>& out)> templates;
 };
 
 // The codec of one field type; specialised by the asset module for every supported type.
@@ -103,13 +106,16 @@ class TypeRegistry {
   static void Add(TypeInfo info);
 };
 
-#define ENGINE_REGISTER_COMPONENT(Class) \
-  [[maybe_unused]] static const bool kRegistered_##Class = ::engine::TypeRegistry::Register<Class>();
+#define ENGINE_REGISTER_COMPONENT(Class)                   \
+  [[maybe_unused]] static const bool kRegistered_##Class = \
+      ::engine::TypeRegistry::Register<Class>();
 
 // --- templates ------------------------------------------------------------------------------
 
 template <class T>
-concept HasReflect = requires(Fields<T>& f) { T::Reflect(f); };
+concept HasReflect = requires(Fields<T>& f) {
+  T::Reflect(f);
+};
 
 template <class T>
 template <class F>
@@ -125,6 +131,17 @@ Fields<T>& Fields<T>::Add(const char* name, F T::*member) {
     FieldCodec<F>::Copy(static_cast<const T*>(static_cast<const Object*>(src))->*member,
                         static_cast<T*>(static_cast<Object*>(dst))->*member, ctx);
   };
+  if constexpr (std::is_same_v<F, Template>) {
+    info.templates = [member](const void* obj, std::vector<const Template*>& out) {
+      out.push_back(&(static_cast<const T*>(static_cast<const Object*>(obj))->*member));
+    };
+  } else if constexpr (std::is_same_v<F, std::vector<Template>>) {
+    info.templates = [member](const void* obj, std::vector<const Template*>& out) {
+      for (const Template& t : static_cast<const T*>(static_cast<const Object*>(obj))->*member) {
+        out.push_back(&t);
+      }
+    };
+  }
   out_.push_back(std::move(info));
   return *this;
 }
@@ -149,3 +166,7 @@ bool TypeRegistry::Register() {
 }
 
 }  // namespace engine
+
+// The codecs, so that a Reflect written inline in a component's header compiles wherever the
+// header is included.
+#include "engine/assets/FieldCodec.h"  // IWYU pragma: export

@@ -122,13 +122,17 @@ JobHandle AsyncJobs::Run(std::function<bool(std::string&)> work,
   return state;
 }
 
-void AsyncJobs::RunCompletions() { TheWorker().DeliverFinished(); }
+void AsyncJobs::RunCompletions() {
+  TheWorker().DeliverFinished();
+}
 
 void AsyncJobs::WaitAll() {
   TheWorker().WaitIdle();
   TheWorker().DeliverFinished();
 }
 
-int AsyncJobs::pendingCount() { return TheWorker().pending(); }
+int AsyncJobs::pendingCount() {
+  return TheWorker().pending();
+}
 
 }  // namespace engine

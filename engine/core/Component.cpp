@@ -11,9 +11,13 @@ Component::~Component() {
   if (live_ && Runtime::exists()) Runtime::current().RemoveFromFrameLists(*this);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
 
-const std::string& Component::tag() const { return gameObject_->tag(); }
+const std::string& Component::tag() const {
+  return gameObject_->tag();
+}
 
 std::string Component::ToString() const {
   return (gameObject_ ? gameObject_->name() : name_) + " (" + TypeName() + ")";

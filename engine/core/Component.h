@@ -20,11 +20,13 @@ class Collider;
 struct Collision;
 
 // Declares the component's type name for the log and the type registry.
-#define ENGINE_COMPONENT(Class)                                        \
- public:                                                               \
-  static constexpr const char* kTypeName = #Class;                     \
-  std::string TypeName() const override { return kTypeName; }          \
-                                                                       \
+#define ENGINE_COMPONENT(Class)                    \
+ public:                                           \
+  static constexpr const char* kTypeName = #Class; \
+  std::string TypeName() const override {          \
+    return kTypeName;                              \
+  }                                                \
+                                                   \
  private:
 
 class Component : public Object {
@@ -75,9 +77,11 @@ class Component : public Object {
   template <class T>
   static constexpr std::uint8_t FrameCallbacksOf() {
     std::uint8_t mask = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+      mask |= kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+      mask |= kLateUpdate;
     return mask;
   }
 

@@ -113,7 +113,8 @@ void GameObject::OnParentChanged(bool wasRoot) {
   if (!wasRoot && isRoot) scene_->AddRoot(*this);
   if (!isRoot) {
     Scene* parentScene = transform_.parent()->gameObject().scene_;
-    if (parentScene != scene_) SetSceneRecursive(parentScene);  // a child lives in its parent's scene
+    if (parentScene != scene_)
+      SetSceneRecursive(parentScene);  // a child lives in its parent's scene
   }
   if (!constructing_) RefreshActiveInHierarchy();
 }
@@ -159,7 +160,8 @@ GameObject* FindInScenes(const Fn& match) {
 void CollectInTree(GameObject& object, std::string_view tag, std::vector<GameObject*>& out) {
   if (!object.activeInHierarchy()) return;
   if (object.CompareTag(tag)) out.push_back(&object);
-  for (Transform* child : object.transform().children()) CollectInTree(child->gameObject(), tag, out);
+  for (Transform* child : object.transform().children())
+    CollectInTree(child->gameObject(), tag, out);
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ class GameObject final : public Object {
 // Destroys a scene object (with its subtree) or a component at the end of this frame, or after
 // a delay in scaled seconds.
 void Destroy(Object* object, float delaySeconds = 0);
-inline void Destroy(GameObject& object) { Destroy(&object); }
+inline void Destroy(GameObject& object) {
+  Destroy(&object);
+}
 // Keeps a root object alive across a change of scene.
 void DontDestroyOnLoad(GameObject* object);
 

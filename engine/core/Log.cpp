@@ -28,9 +28,12 @@ LogState& State() {
 
 const char* Log::LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Log: return "log";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Log:
+      return "log";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "log";
 }
@@ -73,6 +76,8 @@ void Log::RemoveSink(int id) {
   std::erase_if(sinks, [id](const SinkEntry& s) { return s.id == id; });
 }
 
-void Log::SetConsoleOutput(bool enabled) { State().console = enabled; }
+void Log::SetConsoleOutput(bool enabled) {
+  State().console = enabled;
+}
 
 }  // namespace engine

@@ -42,16 +42,26 @@ void ObjectTable::Release(std::uint32_t index) {
   --LiveObjects();
 }
 
-std::size_t ObjectTable::LiveCount() { return LiveObjects(); }
+std::size_t ObjectTable::LiveCount() {
+  return LiveObjects();
+}
 
 Object::Object() : slot_(ObjectTable::Acquire(this)) {}
 
-Object::~Object() { ObjectTable::Release(slot_); }
+Object::~Object() {
+  ObjectTable::Release(slot_);
+}
 
-std::uint32_t Object::slotGeneration() const { return ObjectTable::At(slot_).generation; }
+std::uint32_t Object::slotGeneration() const {
+  return ObjectTable::At(slot_).generation;
+}
 
-std::string Object::ToString() const { return name_ + " (" + TypeName() + ")"; }
+std::string Object::ToString() const {
+  return name_ + " (" + TypeName() + ")";
+}
 
-void MarkDestroyRequested(Object& object) { object.destroyRequested_ = true; }
+void MarkDestroyRequested(Object& object) {
+  object.destroyRequested_ = true;
+}
 
 }  // namespace engine

@@ -80,7 +80,9 @@ namespace {
 RoutineScheduler* g_scheduler = nullptr;
 }
 
-RoutineScheduler* RoutineScheduler::current() { return g_scheduler; }
+RoutineScheduler* RoutineScheduler::current() {
+  return g_scheduler;
+}
 
 RoutineScheduler::RoutineScheduler() {
   slots_.resize(1);  // slot 0 is never used, so a default handle is empty
@@ -112,7 +114,6 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   slot.stopping = false;
   handle.promise().owner = &owner;
   active_.push_back(index);
-  ++running_;
   RoutineHandle result(index, slot.generation);
   Advance(index);  // runs up to the first wait
   return result;
@@ -122,6 +123,12 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
   if (handle.index() == 0 || handle.index() >= slots_.size()) return false;
   const Slot& slot = slots_[handle.index()];
   return slot.inUse && !slot.stopping && slot.generation == handle.generation();
+}
+
+int RoutineScheduler::runningCount() const {
+  int count = 0;
+  for (std::uint32_t index : active_) count += slots_[index].stopping ? 0 : 1;
+  return count;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -168,7 +175,6 @@ void RoutineScheduler::Finish(std::uint32_t index) {
   slot.stopping = false;
   ++slot.generation;
   free_.push_back(index);
-  --running_;
 }
 
 bool RoutineScheduler::Ready(const Slot& slot, WaitKind phase) const {
@@ -177,14 +183,22 @@ bool RoutineScheduler::Ready(const Slot& slot, WaitKind phase) const {
   if (phase == WaitKind::FixedUpdate) return wait.kind == WaitKind::FixedUpdate;
   if (slot.suspendedFrame >= Time::frameCount()) return false;
   switch (wait.kind) {
-    case WaitKind::NextFrame: return true;
-    case WaitKind::ScaledTime: return Time::time() >= wait.until - 1e-9;
-    case WaitKind::RealTime: return Time::realtimeSinceStartup() >= wait.until - 1e-9;
-    case WaitKind::Until: return wait.condition();
-    case WaitKind::While: return !wait.condition();
-    case WaitKind::Routine: return !IsRunning(wait.routine);
-    case WaitKind::Job: return !wait.job || wait.job->done.load(std::memory_order_acquire);
-    default: return false;
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::ScaledTime:
+      return Time::time() >= wait.until - 1e-9;
+    case WaitKind::RealTime:
+      return Time::realtimeSinceStartup() >= wait.until - 1e-9;
+    case WaitKind::Until:
+      return wait.condition();
+    case WaitKind::While:
+      return !wait.condition();
+    case WaitKind::Routine:
+      return !IsRunning(wait.routine);
+    case WaitKind::Job:
+      return !wait.job || wait.job->done.load(std::memory_order_acquire);
+    default:
+      return false;
   }
 }
 
@@ -213,8 +227,14 @@ void RoutineScheduler::ResumeWhere(WaitKind phase) {
   active_.resize(kept);
 }
 
-void RoutineScheduler::ResumeFrame() { ResumeWhere(WaitKind::NextFrame); }
-void RoutineScheduler::ResumeFixedUpdate() { ResumeWhere(WaitKind::FixedUpdate); }
-void RoutineScheduler::ResumeEndOfFrame() { ResumeWhere(WaitKind::EndOfFrame); }
+void RoutineScheduler::ResumeFrame() {
+  ResumeWhere(WaitKind::NextFrame);
+}
+void RoutineScheduler::ResumeFixedUpdate() {
+  ResumeWhere(WaitKind::FixedUpdate);
+}
+void RoutineScheduler::ResumeEndOfFrame() {
+  ResumeWhere(WaitKind::EndOfFrame);
+}
 
 }  // namespace engine

@@ -26,7 +26,7 @@ class RoutineScheduler {
   void ResumeFixedUpdate();
   void ResumeEndOfFrame();
 
-  int runningCount() const { return running_; }
+  int runningCount() const;  // routines not yet ended or stopped
   static RoutineScheduler* current();
 
  private:
@@ -47,7 +47,6 @@ class RoutineScheduler {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> active_;  // slot indices in start order
-  int running_ = 0;
   bool resuming_ = false;
 };
 

@@ -53,7 +53,9 @@ Runtime& Runtime::current() {
   return *current_;
 }
 
-bool Runtime::exists() { return current_ != nullptr; }
+bool Runtime::exists() {
+  return current_ != nullptr;
+}
 
 void Runtime::AddSystem(EngineSystem* system) {
   systems_.push_back(system);
@@ -61,14 +63,18 @@ void Runtime::AddSystem(EngineSystem* system) {
                    [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
 }
 
-void Runtime::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+void Runtime::RemoveSystem(EngineSystem* system) {
+  std::erase(systems_, system);
+}
 
 Scene& Runtime::CreateScene(const std::string& name) {
   scenes_.push_back(std::make_unique<Scene>(name));
   return *scenes_.back();
 }
 
-void Runtime::SetActiveScene(Scene& scene) { active_ = &scene; }
+void Runtime::SetActiveScene(Scene& scene) {
+  active_ = &scene;
+}
 
 void Runtime::UnloadScene(Scene& scene) {
   if (&scene == persistent_ || &scene == templates_) return;
@@ -252,8 +258,9 @@ void Runtime::DestroyNow(Object& object) {
     RetireComponent(*this, *component);
     if (component->awoken_) component->OnDestroy();
     auto& list = owner->components_;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
+    auto it = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<Component>& c) {
+      return c.get() == component;
+    });
     if (it != list.end()) list.erase(it);
     return;
   }

@@ -27,7 +27,9 @@ void Transform::SetSiblingIndex(int index) {
   siblings.insert(siblings.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
 void Transform::DetachFromParent() {
   if (!parent_) return;
@@ -109,8 +111,12 @@ void Transform::setLocalScale(const Vec3& s) {
   localScale_ = s;
   MarkDirty();
 }
-Vec3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(QuatFromEuler(degrees)); }
+Vec3 Transform::localEulerAngles() const {
+  return EulerFromQuat(localRotation_);
+}
+void Transform::setLocalEulerAngles(const Vec3& degrees) {
+  setLocalRotation(QuatFromEuler(degrees));
+}
 
 const Mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
@@ -122,9 +128,13 @@ const Mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+  return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
   Quat r = localRotation_;
@@ -132,7 +142,9 @@ Quat Transform::rotation() const {
   return r;
 }
 
-Vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
+Vec3 Transform::eulerAngles() const {
+  return EulerFromQuat(rotation());
+}
 
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
@@ -146,11 +158,14 @@ void Transform::setPosition(const Vec3& p) {
 }
 
 void Transform::setRotation(const Quat& r) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
+  localRotation_ =
+      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
   MarkDirty();
 }
 
-void Transform::setEulerAngles(const Vec3& degrees) { setRotation(QuatFromEuler(degrees)); }
+void Transform::setEulerAngles(const Vec3& degrees) {
+  setRotation(QuatFromEuler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
   setPosition(p);
@@ -165,7 +180,9 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
   return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
 }
 
-Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::TransformDirection(const Vec3& d) const {
+  return rotation() * d;
+}
 
 void Transform::Rotate(const Vec3& eulerDegrees) {
   setLocalRotation(localRotation_ * QuatFromEuler(eulerDegrees));

@@ -29,19 +29,37 @@ InputState& S() {
   return state;
 }
 
-std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+std::size_t Index(Key key) {
+  return static_cast<std::size_t>(key);
+}
 
 }  // namespace
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().pointerDown; }
-bool Input::GetMouseButton(int button) { return button == 0 && S().pointerHeld; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && S().pointerUp; }
-Vec2 Input::mousePosition() { return S().pointerPosition; }
-const std::vector<Touch>& Input::touches() { return S().touches; }
+bool Input::GetMouseButtonDown(int button) {
+  return button == 0 && S().pointerDown;
+}
+bool Input::GetMouseButton(int button) {
+  return button == 0 && S().pointerHeld;
+}
+bool Input::GetMouseButtonUp(int button) {
+  return button == 0 && S().pointerUp;
+}
+Vec2 Input::mousePosition() {
+  return S().pointerPosition;
+}
+const std::vector<Touch>& Input::touches() {
+  return S().touches;
+}
 
-bool Input::GetKeyDown(Key key) { return S().keyDown[Index(key)]; }
-bool Input::GetKey(Key key) { return S().keyHeld[Index(key)]; }
-bool Input::GetKeyUp(Key key) { return S().keyUp[Index(key)]; }
+bool Input::GetKeyDown(Key key) {
+  return S().keyDown[Index(key)];
+}
+bool Input::GetKey(Key key) {
+  return S().keyHeld[Index(key)];
+}
+bool Input::GetKeyUp(Key key) {
+  return S().keyUp[Index(key)];
+}
 
 float Input::GetAxisHorizontal() {
   float axis = 0;
@@ -50,10 +68,18 @@ float Input::GetAxisHorizontal() {
   return axis;
 }
 
-void Input::FeedPointerDown(Vec2 position) { S().pointerEvents.push_back({0, position}); }
-void Input::FeedPointerMove(Vec2 position) { S().pointerEvents.push_back({1, position}); }
-void Input::FeedPointerUp(Vec2 position) { S().pointerEvents.push_back({2, position}); }
-void Input::FeedKey(Key key, bool down) { S().keyEvents.emplace_back(key, down); }
+void Input::FeedPointerDown(Vec2 position) {
+  S().pointerEvents.push_back({0, position});
+}
+void Input::FeedPointerMove(Vec2 position) {
+  S().pointerEvents.push_back({1, position});
+}
+void Input::FeedPointerUp(Vec2 position) {
+  S().pointerEvents.push_back({2, position});
+}
+void Input::FeedKey(Key key, bool down) {
+  S().keyEvents.emplace_back(key, down);
+}
 
 void Input::BeginFrame() {
   InputState& s = S();
@@ -94,7 +120,9 @@ void Input::BeginFrame() {
   s.keyEvents.clear();
 }
 
-void Input::Reset() { S() = InputState{}; }
+void Input::Reset() {
+  S() = InputState{};
+}
 
 void ScriptedInput::Add(Event e) {
   auto at = std::upper_bound(events_.begin(), events_.end(), e.frame,
@@ -102,21 +130,41 @@ void ScriptedInput::Add(Event e) {
   events_.insert(at, e);
 }
 
-void ScriptedInput::PointerDown(std::int64_t frame, Vec2 p) { Add({frame, 0, p, Key::Unknown}); }
-void ScriptedInput::PointerMove(std::int64_t frame, Vec2 p) { Add({frame, 1, p, Key::Unknown}); }
-void ScriptedInput::PointerUp(std::int64_t frame, Vec2 p) { Add({frame, 2, p, Key::Unknown}); }
-void ScriptedInput::KeyDown(std::int64_t frame, Key key) { Add({frame, 3, {}, key}); }
-void ScriptedInput::KeyUp(std::int64_t frame, Key key) { Add({frame, 4, {}, key}); }
+void ScriptedInput::PointerDown(std::int64_t frame, Vec2 p) {
+  Add({frame, 0, p, Key::Unknown});
+}
+void ScriptedInput::PointerMove(std::int64_t frame, Vec2 p) {
+  Add({frame, 1, p, Key::Unknown});
+}
+void ScriptedInput::PointerUp(std::int64_t frame, Vec2 p) {
+  Add({frame, 2, p, Key::Unknown});
+}
+void ScriptedInput::KeyDown(std::int64_t frame, Key key) {
+  Add({frame, 3, {}, key});
+}
+void ScriptedInput::KeyUp(std::int64_t frame, Key key) {
+  Add({frame, 4, {}, key});
+}
 
 void ScriptedInput::FeedDue(std::int64_t frame) {
   while (next_ < events_.size() && events_[next_].frame <= frame) {
     const Event& e = events_[next_++];
     switch (e.kind) {
-      case 0: Input::FeedPointerDown(e.position); break;
-      case 1: Input::FeedPointerMove(e.position); break;
-      case 2: Input::FeedPointerUp(e.position); break;
-      case 3: Input::FeedKey(e.key, true); break;
-      case 4: Input::FeedKey(e.key, false); break;
+      case 0:
+        Input::FeedPointerDown(e.position);
+        break;
+      case 1:
+        Input::FeedPointerMove(e.position);
+        break;
+      case 2:
+        Input::FeedPointerUp(e.position);
+        break;
+      case 3:
+        Input::FeedKey(e.key, true);
+        break;
+      case 4:
+        Input::FeedKey(e.key, false);
+        break;
     }
   }
 }

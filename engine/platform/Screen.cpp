@@ -15,10 +15,18 @@ ScreenState& S() {
 }
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-float Screen::dpi() { return S().dpi; }
-int Screen::refreshRate() { return S().refreshRate; }
+int Screen::width() {
+  return S().width;
+}
+int Screen::height() {
+  return S().height;
+}
+float Screen::dpi() {
+  return S().dpi;
+}
+int Screen::refreshRate() {
+  return S().refreshRate;
+}
 
 Rect Screen::safeArea() {
   const ScreenState& s = S();
@@ -31,7 +39,11 @@ void Screen::Set(int width, int height, float dpi) {
   S().dpi = dpi;
 }
 
-void Screen::SetTopInset(float pixels) { S().topInset = pixels < 0 ? 0 : pixels; }
-void Screen::SetRefreshRate(int hz) { S().refreshRate = hz > 0 ? hz : 60; }
+void Screen::SetTopInset(float pixels) {
+  S().topInset = pixels < 0 ? 0 : pixels;
+}
+void Screen::SetRefreshRate(int hz) {
+  S().refreshRate = hz > 0 ? hz : 60;
+}
 
 }  // namespace engine

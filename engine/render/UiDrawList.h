@@ -13,12 +13,12 @@ namespace engine {
 struct UiVertex {
   Vec2 position;  // pixels
   Vec2 uv;
-  Vec4 color;     // straight (not premultiplied) RGBA, 0..1
+  Vec4 color;  // straight (not premultiplied) RGBA, 0..1
 };
 
 struct UiBatch {
-  TexturePtr texture;         // null: a plain white texture
-  Vec4 clip{0, 0, 0, 0};      // x, y, width, height in pixels; zero width: no clipping
+  TexturePtr texture;     // null: a plain white texture
+  Vec4 clip{0, 0, 0, 0};  // x, y, width, height in pixels; zero width: no clipping
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
 };

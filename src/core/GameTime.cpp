@@ -6,9 +6,13 @@
 
 using engine::Time;
 
-float GameTime::DeltaTime() { return std::min(Time::deltaTime(), MAX_DELTA_TIME); }
+float GameTime::DeltaTime() {
+  return std::min(Time::deltaTime(), MAX_DELTA_TIME);
+}
 
-float GameTime::UnscaledDeltaTime() { return std::min(Time::unscaledDeltaTime(), MAX_DELTA_TIME); }
+float GameTime::UnscaledDeltaTime() {
+  return std::min(Time::unscaledDeltaTime(), MAX_DELTA_TIME);
+}
 
 void GameTime::Update() {
   realTime += UnscaledDeltaTime();
