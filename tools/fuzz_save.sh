@@ -12,7 +12,7 @@ sources=(
   tests/fuzz/SaveReaderFuzz.cpp
   src/persistence/GameSave.cpp src/persistence/GameSaveManager.cpp
   src/persistence/BinaryReader.cpp src/persistence/BinaryWriter.cpp
-  engine/platform/FileIo.cpp
+  engine/platform/FileIo.cpp engine/platform/DataFolders.cpp
   engine/core/*.cpp
 )
 clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

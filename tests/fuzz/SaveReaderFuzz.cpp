@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolders.h"
 #include "persistence/BinaryReader.h"
 #include "persistence/BinaryWriter.h"
 #include "persistence/GameSave.h"
@@ -81,9 +82,9 @@ void SetUpOnce() {
   done = true;
   engine::Log::SetConsoleOutput(false);
   char pattern[] = "/tmp/save-fuzz-XXXXXX";
-  GameSave::SetDataFolder(mkdtemp(pattern));
+  engine::DataFolders::setPersistent(mkdtemp(pattern));
   std::filesystem::create_directories(GameSave::GetSavesDirectory());
-  std::atexit([] { std::filesystem::remove_all(GameSave::GetDataFolder()); });
+  std::atexit([] { std::filesystem::remove_all(engine::DataFolders::persistent()); });
 }
 
 void PutFile(const std::string& name, const std::uint8_t* data, std::size_t size) {

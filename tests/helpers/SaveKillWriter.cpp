@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DataFolders.h"
 #include "helpers/KillPayload.h"
 #include "persistence/GameSave.h"
 #include "persistence/GameSaveManager.h"
@@ -24,7 +25,7 @@ std::int32_t NextCounter() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  GameSave::SetDataFolder(argv[1]);
+  engine::DataFolders::setPersistent(argv[1]);
   engine::Runtime runtime;
   auto* manager =
       engine::GameObject::Create("GameSaveManager")->AddComponent<Internal::GameSaveManager>();
