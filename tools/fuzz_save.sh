@@ -17,7 +17,7 @@ sources=(
 )
 clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -Wall -Wextra -Werror -Wno-missing-field-initializers \
-  -Wno-unused-private-field -DGLM_FORCE_RADIANS -I. -Isrc \
+  -Wno-unused-private-field -DGLM_FORCE_RADIANS -DGAME_ASSETS_DIR=\"$PWD/assets\" -I. -Isrc \
   "${sources[@]}" -lpthread -o "$out/save_reader_fuzz"
 
 # A few valid saves to start from: a version, an int and a string; a bool and a long.
