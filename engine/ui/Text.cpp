@@ -44,26 +44,30 @@ std::vector<std::u32string> Text::Lines(float size, float width) const {
   std::vector<std::u32string> lines(1);
   std::u32string all = DecodeUtf8(text);
   std::u32string word;
+  float lineWidth = 0;
   auto place = [&](const std::u32string& piece) {
+    float pieceWidth = LineWidth(piece, size);
     std::u32string& line = lines.back();
-    if (!wrap || line.empty() || LineWidth(line + piece, size) <= width) {
-      line += piece;
+    if (!wrap || line.empty() || lineWidth + pieceWidth <= width) {
+      line.append(piece);
+      lineWidth += pieceWidth;
       return;
     }
     // Start a new line, dropping the space that ended the last one.
-    if (!line.empty() && line.back() == U' ') line.pop_back();
-    std::u32string rest = piece;
-    if (rest.front() == U' ') rest.erase(0, 1);
-    lines.push_back(rest);
+    if (line.back() == U' ') line.pop_back();
+    std::size_t skip = piece.front() == U' ' ? 1 : 0;
+    lines.emplace_back(piece, skip);
+    lineWidth = LineWidth(lines.back(), size);
   };
   for (char32_t c : all) {
     if (c == U'\n') {
       place(word);
       word.clear();
       lines.emplace_back();
+      lineWidth = 0;
     } else if (c == U' ') {
       place(word);
-      word = U" ";
+      word.assign(1, U' ');
     } else {
       word += c;
     }
