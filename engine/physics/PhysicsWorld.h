@@ -85,7 +85,9 @@ class PhysicsWorld {
   void RefreshPairs();
   void setGravity(const Vec3& gravity);
 
-  // Brings Bullet up to date with the transforms before a query.
+  // Brings Bullet up to date with the components and transforms (done before every step).
+  void Prepare();
+  // The same, with the bounding boxes too, before a query.
   void PrepareForQuery();
   void OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers,
                      std::vector<Collider*>& out);
@@ -115,7 +117,6 @@ class PhysicsWorld {
     std::uint32_t pointCount;
   };
 
-  void Prepare();
   void AttachPending();
   void Attach(Collider& collider);
   void BuildOwnProxy(Collider& collider);

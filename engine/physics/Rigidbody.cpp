@@ -141,6 +141,7 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& position, float radiu
                                   float upwardsModifier, ForceMode mode) {
   btRigidBody* rb = BulletBody(proxy_);
   if (!rb || isKinematic_) return;
+  world_->Prepare();  // the body may have been placed or made this very frame
   Vec3 centre = ToVec3(rb->getCenterOfMassPosition());
   float distance = glm::length(centre - position);
   if (radius > 0 && distance > radius) return;
