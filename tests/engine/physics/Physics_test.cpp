@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/TypeRegistry.h"
+
 #include "PhysicsFixture.h"
 
 using namespace engine;
@@ -134,6 +136,26 @@ TEST_F(PhysicsQueries, PhysicsStepsOncePerFixedStepOfTheFrame) {
   EXPECT_NEAR(body->transform().position().x, 0.04f, 1e-5f);
   Step(1, 0.01f);
   EXPECT_NEAR(body->transform().position().x, 0.06f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The field names level designers write in templates.
+TEST(PhysicsFields, ComponentsRegisterTheirTemplateFields) {
+  const std::vector<std::pair<const char*, std::vector<const char*>>> expected = {
+      {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}},
+      {"BoxCollider", {"isTrigger", "center", "size"}},
+      {"SphereCollider", {"isTrigger", "center", "radius"}},
+      {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
+  };
+  for (const auto& [type, fields] : expected) {
+    const TypeInfo* info = TypeRegistry::Find(type);
+    ASSERT_NE(info, nullptr) << type;
+    for (const char* field : fields)
+      EXPECT_NE(info->FindField(field), nullptr) << type << "." << field;
+  }
 }
 
 }  // namespace
