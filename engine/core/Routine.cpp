@@ -50,12 +50,14 @@ std::suspend_always Promise::await_transform(WaitForFixedUpdate) {
 }
 std::suspend_always Promise::await_transform(WaitUntil w) {
   wait = {WaitKind::Until};
-  wait.condition = std::move(w.condition);
+  std::unique_ptr<std::function<bool()>> condition(w.condition);
+  wait.condition = std::move(*condition);
   return {};
 }
 std::suspend_always Promise::await_transform(WaitWhile w) {
   wait = {WaitKind::While};
-  wait.condition = std::move(w.condition);
+  std::unique_ptr<std::function<bool()>> condition(w.condition);
+  wait.condition = std::move(*condition);
   return {};
 }
 std::suspend_always Promise::await_transform(RoutineHandle handle) {

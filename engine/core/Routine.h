@@ -35,11 +35,20 @@ struct WaitForSecondsRealtime {
 struct NextFrame {};
 struct EndOfFrame {};
 struct WaitForFixedUpdate {};
+// g++ 12 may destroy a temporary of a co_await expression twice. So a condition wait keeps its
+// condition on the heap behind a plain pointer that the awaiting routine takes over, and a
+// condition that captures anything by copy must be a named lambda before it is awaited:
+//   auto ready = [name] { ... };
+//   co_await WaitUntil{ready};
 struct WaitUntil {
-  std::function<bool()> condition;
+  template <class F>
+  explicit WaitUntil(const F& f) : condition(new std::function<bool()>(f)) {}
+  std::function<bool()>* condition;
 };
 struct WaitWhile {
-  std::function<bool()> condition;
+  template <class F>
+  explicit WaitWhile(const F& f) : condition(new std::function<bool()>(f)) {}
+  std::function<bool()>* condition;
 };
 
 // Identifies a started routine; empty once it has ended.

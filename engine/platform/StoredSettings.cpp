@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <system_error>
 #include <variant>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolders.h"
 #include "engine/platform/FileIo.h"
 
 namespace engine {
@@ -22,8 +25,16 @@ struct Store {
   std::map<std::string, Value> values;
 };
 
-Store& TheStore() {
+Store& TheStoreUnopened() {
   static Store store;
+  return store;
+}
+
+Store& TheStore() {
+  Store& store = TheStoreUnopened();
+  if (store.path.empty()) {
+    StoredSettings::Open(DataFolders::persistent() + "/" + StoredSettings::FILE_NAME);
+  }
   return store;
 }
 
@@ -72,7 +83,7 @@ T Get(const std::string& key, const T& fallback) {
 }  // namespace
 
 void StoredSettings::Open(const std::string& filePath) {
-  Store& store = TheStore();
+  Store& store = TheStoreUnopened();
   store.path = filePath;
   store.values.clear();
   std::vector<std::uint8_t> bytes;
@@ -128,10 +139,8 @@ void StoredSettings::SetString(const std::string& key, const std::string& value)
 
 void StoredSettings::Save() {
   const Store& store = TheStore();
-  if (store.path.empty()) {
-    Log::Error("Stored settings have no file to be saved to");
-    return;
-  }
+  std::error_code ignored;  // a folder that cannot be made fails the write, which is reported
+  std::filesystem::create_directories(std::filesystem::path(store.path).parent_path(), ignored);
   const std::string text = Serialize(store.values);
   FileIo::WriteAtomicAsync(store.path, std::vector<std::uint8_t>(text.begin(), text.end()),
                            [](const JobState& job) {

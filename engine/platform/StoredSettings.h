@@ -12,6 +12,7 @@ class StoredSettings {
   static constexpr const char* FILE_NAME = "settings.json";
 
   // Loads the store from filePath, which later saves go to; a missing file is an empty store.
+  // Without a call, the first use opens FILE_NAME in the persistent data folder.
   static void Open(const std::string& filePath);
   static const std::string& filePath();
 

@@ -201,8 +201,12 @@ void UiSystem::BeginFrame() {
 }
 
 void UiSystem::HandlePointer() {
-  Layout();
   Vec2 p = Input::mousePosition();
+  // A pointer at rest, neither pressed nor released, has nothing new to say.
+  bool idle = !Input::GetMouseButtonDown() && !Input::GetMouseButton() &&
+              !Input::GetMouseButtonUp() && p == lastPosition_;
+  if (idle) return;
+  Layout();
   GameObject* hit = Raycast(p);
   PointerEvent e{p, pressPosition_, p - lastPosition_, hit};
 

@@ -5,18 +5,12 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataFolders.h"
 #include "engine/platform/FileIo.h"
 #include "persistence/GameSaveManager.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
-
-namespace {
-std::string& DataFolder() {
-  static std::string folder = ".";
-  return folder;
-}
-}  // namespace
 
 GameSave::GameSave(Type type, std::int32_t version) : type(type), version(version) {
   if (type == Type::WRITE) {
@@ -168,19 +162,11 @@ bool GameSave::CreateBackup(const std::string& name, std::string& outError) {
 }
 
 std::string GameSave::GetSavesDirectory() {
-  return GetDataFolder() + "/" + SAVES_FOLDER;
+  return engine::DataFolders::persistent() + "/" + SAVES_FOLDER;
 }
 
 std::string GameSave::GetSaveFilePath(const std::string& name) {
   return GetSavesDirectory() + "/" + name;
-}
-
-void GameSave::SetDataFolder(std::string folder) {
-  DataFolder() = std::move(folder);
-}
-
-const std::string& GameSave::GetDataFolder() {
-  return DataFolder();
 }
 
 void GameSave::CreateSavesDirectory() {

@@ -68,10 +68,6 @@ class GameSave {
   static std::string GetSavesDirectory();
   static std::string GetSaveFilePath(const std::string& name);
 
-  // The persistent data folder the saves folder lives in.
-  static void SetDataFolder(std::string folder);
-  static const std::string& GetDataFolder();
-
  private:
   static std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
   static void CreateSavesDirectory();

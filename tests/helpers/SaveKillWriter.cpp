@@ -1,10 +1,12 @@
 // Saves one file through the save queue, frame after frame, until it is killed. The kill test
-// runs it and kills it at random moments. Usage: save_kill_writer DATA_FOLDER
+// runs it and kills it at random moments after it says "ready". Usage: save_kill_writer DATA_FOLDER
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DataFolders.h"
 #include "helpers/KillPayload.h"
 #include "persistence/GameSave.h"
 #include "persistence/GameSaveManager.h"
@@ -23,11 +25,14 @@ std::int32_t NextCounter() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  GameSave::SetDataFolder(argv[1]);
+  engine::DataFolders::setPersistent(argv[1]);
   engine::Runtime runtime;
   auto* manager =
       engine::GameObject::Create("GameSaveManager")->AddComponent<Internal::GameSaveManager>();
   manager->Init();
+  // The test's kill clock starts here, whatever the start-up took.
+  std::puts("ready");
+  std::fflush(stdout);
   for (std::int32_t counter = NextCounter();; ++counter) {
     GameSave save(GameSave::Type::WRITE, kill_payload::VERSION);
     kill_payload::Write(save, counter);

@@ -160,3 +160,30 @@ TEST_F(Routines, StartingOnAnInactiveObjectIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+class Capturing : public Component {
+  ENGINE_COMPONENT(Capturing)
+ public:
+  int resumed = 0;
+  // Conditions with heap-held captures: the wait must own them exactly once.
+  Routine Run() {
+    std::string big(200, 'x');
+    auto ready = [big] { return big.size() == 200; };
+    co_await WaitUntil{ready};
+    ++resumed;
+    auto waiting = [big, this] { return big.empty() && resumed < 0; };
+    co_await WaitWhile{waiting};
+    ++resumed;
+  }
+};
+
+TEST_F(Routines, ConditionsWithHeapCapturesAreOwnedOnce) {
+  auto* c = GameObject::Create("C")->AddComponent<Capturing>();
+  c->StartRoutine(c->Run());
+  Step(3);
+  EXPECT_EQ(c->resumed, 2);
+}
+
+}  // namespace

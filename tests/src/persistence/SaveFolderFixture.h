@@ -12,6 +12,7 @@
 
 #include "common/RuntimeFixture.h"
 #include "engine/core/AsyncJob.h"
+#include "engine/platform/DataFolders.h"
 #include "persistence/GameSave.h"
 
 namespace testing_support {
@@ -37,14 +38,14 @@ inline void WriteRaw(const std::string& path, const Bytes& bytes) {
 class SaveFolderTest : public RuntimeTest {
  protected:
   SaveFolderTest() : folder(MakeTempFolder()) {
-    previousFolder_ = GameSave::GetDataFolder();
-    GameSave::SetDataFolder(folder);
+    previousFolder_ = engine::DataFolders::persistent();
+    engine::DataFolders::setPersistent(folder);
     std::filesystem::create_directories(GameSave::GetSavesDirectory());
   }
   ~SaveFolderTest() override {
     engine::AsyncJobs::WaitAll();
     runtime.reset();
-    GameSave::SetDataFolder(previousFolder_);
+    engine::DataFolders::setPersistent(previousFolder_);
     std::filesystem::remove_all(folder);
   }
 

@@ -1,0 +1,119 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+
+struct Settings {
+  Vec3 gravity{0, -9.81f, 0};
+  std::array<std::uint32_t, Physics::kLayerCount> touches{};  // bit b of row a: a touches b
+};
+Settings g_settings;
+
+void ResetSettings() {
+  g_settings = Settings{};
+  for (int a = 0; a < Physics::kLayerCount; ++a) {
+    g_settings.touches[static_cast<std::size_t>(a)] =
+        a == Physics::kUiLayer ? 0u : ~(1u << Physics::kUiLayer);
+  }
+}
+
+// Steps the worlds of the loaded scenes in the runtime's fixed step. It lives in the persistent
+// scene, so it goes with the runtime.
+class PhysicsSystem : public EngineSystem {
+ public:
+  explicit PhysicsSystem(Scene&) {
+    ResetSettings();
+    Runtime::current().AddSystem(this);
+  }
+  ~PhysicsSystem() override {
+    if (Runtime::exists()) Runtime::current().RemoveSystem(this);
+  }
+  void FixedStep(float dt) override {
+    for (PhysicsWorld* world : Worlds()) world->Step(dt);
+  }
+};
+
+}  // namespace
+
+bool LayersTouch(int layerA, int layerB) {
+  return (g_settings.touches[static_cast<std::size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
+}
+
+std::vector<PhysicsWorld*> Worlds() {
+  std::vector<PhysicsWorld*> worlds;
+  if (!Runtime::exists()) return worlds;
+  for (Scene* scene : Runtime::current().loadedScenes()) {
+    if (auto* world = scene->FindExtension<PhysicsWorld>()) worlds.push_back(world);
+  }
+  return worlds;
+}
+
+void Physics::Install(Runtime& runtime) {
+  runtime.persistentScene().Extension<PhysicsSystem>();
+}
+
+Vec3 Physics::gravity() {
+  return g_settings.gravity;
+}
+
+void Physics::setGravity(const Vec3& gravity) {
+  Install(Runtime::current());
+  g_settings.gravity = gravity;
+  for (PhysicsWorld* world : Worlds()) world->setGravity(gravity);
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  Install(Runtime::current());
+  auto set = [&](int row, int column) {
+    std::uint32_t& bits = g_settings.touches[static_cast<std::size_t>(row & 31)];
+    std::uint32_t bit = 1u << (column & 31);
+    bits = ignore ? bits & ~bit : bits | bit;
+  };
+  set(layerA, layerB);
+  set(layerB, layerA);
+  for (PhysicsWorld* world : Worlds()) world->RefreshPairs();
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+  Install(Runtime::current());
+  return !LayersTouch(layerA, layerB);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask,
+                                              bool includeTriggers) {
+  std::vector<Collider*> found;
+  for (PhysicsWorld* world : Worlds()) {
+    world->OverlapSphere(center, radius, layerMask, includeTriggers, found);
+  }
+  return found;
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& outHit,
+                      float maxDistance, int layerMask, bool includeTriggers) {
+  float length = glm::length(direction);
+  if (length <= 0 || !(maxDistance > 0)) return false;
+  // Bullet needs an end point; "infinite" rays stop far beyond any level.
+  constexpr float kFarthest = 1e5f;
+  Vec3 to = origin + direction / length * std::min(maxDistance, kFarthest);
+  bool hit = false;
+  for (PhysicsWorld* world : Worlds()) {
+    RaycastHit candidate;
+    if (world->Raycast(origin, to, layerMask, includeTriggers, candidate) &&
+        (!hit || candidate.distance < outHit.distance)) {
+      outHit = candidate;
+      hit = true;
+    }
+  }
+  return hit;
+}
+
+}  // namespace engine

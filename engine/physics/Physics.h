@@ -1,0 +1,60 @@
+#pragma once
+// The physics of the scenes: one Bullet world per scene, stepped inside the runtime's fixed step
+// (FixedUpdate, then the physics step, then the contact callbacks). The physics system plugs
+// itself into the current runtime the first time a rigid body or collider is enabled or one of
+// the calls below is made, and lives as long as that runtime.
+//
+// Layers are the objects' render layers (0 to 31). The layer collision matrix says which
+// layers touch; by default everything touches except the "UI" layer (5), which touches nothing.
+// The matrix belongs to the runtime.
+//
+// Queries see the transforms as they are at the moment of the call.
+#include <limits>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class Runtime;
+
+struct RaycastHit {
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 0, 0};
+  float distance = 0;
+  Collider* collider = nullptr;
+  Rigidbody* rigidbody = nullptr;
+};
+
+class Physics {
+ public:
+  static constexpr int kLayerCount = 32;
+  static constexpr int kUiLayer = 5;
+  static constexpr int kIgnoreRaycastLayer = 2;
+  static constexpr int kAllLayers = -1;
+  // What queries look at unless given a mask: every layer but "Ignore Raycast" (2).
+  static constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
+
+  // Plugs the physics system into the runtime (done on first use otherwise).
+  static void Install(Runtime& runtime);
+
+  static Vec3 gravity();
+  static void setGravity(const Vec3& gravity);
+
+  static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int layerA, int layerB);
+
+  // Every enabled collider of the loaded scenes that overlaps the sphere, one entry per
+  // collider, in a fixed order.
+  static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                              int layerMask = kDefaultRaycastLayers,
+                                              bool includeTriggers = true);
+  // The nearest collider of the loaded scenes along the ray; false when nothing is hit.
+  static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& outHit,
+                      float maxDistance = std::numeric_limits<float>::infinity(),
+                      int layerMask = kDefaultRaycastLayers, bool includeTriggers = true);
+};
+
+}  // namespace engine

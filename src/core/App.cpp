@@ -1,0 +1,71 @@
+#include "core/App.h"
+
+#include "core/AppConfig.h"
+#include "engine/assets/FieldCodec.h"
+#include "engine/assets/SceneLoader.h"
+
+bool StartGame() {
+  return engine::SceneLoader::LoadScene("StartupScene");
+}
+
+const AppConfig& App::Current() {
+  static const AppConfig defaults;
+  return currentConfig ? *currentConfig : defaults;
+}
+
+void App::Reflect(engine::Fields<App>& f) {
+  f.Add("config", &App::config);
+}
+
+void App::Awake() {
+  currentConfig = config;
+}
+
+void App::OnDestroy() {
+  if (currentConfig == config) currentConfig = nullptr;
+}
+
+App::Store App::GetTargetStore() {
+  return Current().TargetStore();
+}
+bool App::AreAdsEnabled() {
+  return Current().Ads();
+}
+bool App::AreBannerAdsEnabled() {
+  return Current().Ads() && Current().BannerAds();
+}
+bool App::IsCrossPromotionEnabled() {
+  return Current().CrossPromotion();
+}
+int App::GetCrossPromotionLevelIncrement() {
+  return Current().CrossPromotionLevelIncrement();
+}
+const std::string& App::GetIOSAppId() {
+  return Current().IOSAppId();
+}
+bool App::RequireInternetConnection() {
+  return Current().RequireInternetConnection();
+}
+engine::Color App::GetTransitionColor() {
+  return Current().TransitionColor();
+}
+engine::Color App::GetSignatureColor() {
+  return Current().SignatureColor();
+}
+const engine::AnimationCurve& App::GetUiElasticEase() {
+  return Current().UiElasticEase();
+}
+const std::string& App::GetInstagramId() {
+  return Current().InstagramId();
+}
+const std::vector<std::string>& App::GetAdditionalShaderVariantCollections() {
+  return Current().AdditionalShaderVariantCollections();
+}
+bool App::IsDebugDrawEnabled() {
+  return Current().DebugDraw();
+}
+std::string App::GetVersion() {
+  return GAME_VERSION;
+}
+
+ENGINE_REGISTER_COMPONENT(App)

@@ -1,0 +1,21 @@
+#pragma once
+// The game's object pool: the gem template first, the key template second.
+#include "core/ObjectPool.h"
+
+class LevelPool : public ObjectPool {
+  ENGINE_COMPONENT(LevelPool)
+ public:
+  static constexpr int GEM_TEMPLATE_INDEX = 0;
+  static constexpr int KEY_TEMPLATE_INDEX = 1;
+
+  static inline LevelPool* instance = nullptr;
+
+  engine::GameObject* GetGem(engine::Transform* parent) { return Get(GEM_TEMPLATE_INDEX, parent); }
+  engine::GameObject* GetKey(engine::Transform* parent) { return Get(KEY_TEMPLATE_INDEX, parent); }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::GameObject* Get(int index, engine::Transform* parent);
+};

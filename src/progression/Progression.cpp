@@ -1,0 +1,17 @@
+#include "progression/Progression.h"
+
+#include "engine/assets/FieldCodec.h"
+
+void Progression::Start() {
+  instance = this;
+}
+
+void Progression::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Progression::Reflect(engine::Fields<Progression>& f) {
+  f.Add("config", &Progression::config);
+}
+
+ENGINE_REGISTER_COMPONENT(Progression)

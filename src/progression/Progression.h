@@ -1,0 +1,17 @@
+#pragma once
+// Holds the configuration of the level sequence for everyone who reads it.
+#include "engine/core/Component.h"
+#include "progression/ProgressionConfig.h"
+
+class Progression : public engine::Component {
+  ENGINE_COMPONENT(Progression)
+ public:
+  static inline Progression* instance = nullptr;
+
+  ProgressionConfig* config = nullptr;
+
+  void Start() override;
+  void OnDestroy() override;
+
+  static void Reflect(engine::Fields<Progression>& f);
+};

@@ -1,0 +1,161 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+
+#include "engine/assets/TypeRegistry.h"
+
+#include "PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class PhysicsQueries : public PhysicsTest {};
+
+std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
+  std::vector<std::string> names;
+  for (Collider* c : colliders) names.push_back(c->gameObject()->name());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PhysicsQueries, OverlapSphereFindsEveryColliderTriggersIncludedUnlessAsked) {
+  Ground();
+  GameObject* soldier = Stickman("Soldier", {1, 0, 0});
+  auto* reach = soldier->AddComponent<SphereCollider>();
+  reach->setIsTrigger(true);
+  reach->setRadius(1.5f);
+  TriggerBox("Pad", {-1, 0.5f, 0}, {1, 1, 1});
+  Stickman("FarAway", {20, 0, 0});
+  GameObject* hidden = Stickman("Hidden", {0, 0, 1});
+  hidden->setLayer(Physics::kIgnoreRaycastLayer);
+
+  // A soldier with two colliders is listed once per collider.
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 1, 0}, 2)),
+            (std::vector<std::string>{"Ground", "Pad", "Soldier", "Soldier"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 1, 0}, 2, Physics::kDefaultRaycastLayers, false)),
+            (std::vector<std::string>{"Ground", "Soldier"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 1, 0}, 2, Physics::kAllLayers, false)),
+            (std::vector<std::string>{"Ground", "Hidden", "Soldier"}));
+  EXPECT_TRUE(Physics::OverlapSphere({0, 30, 0}, 1).empty());
+}
+
+TEST_F(PhysicsQueries, QueriesSeeTransformsMovedSinceTheLastStep) {
+  GameObject* pad = TriggerBox("Pad", {0, 0, 0}, {1, 1, 1});
+  Steps(1);
+  pad->transform().setPosition({10, 0, 0});
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.5f).empty());
+  EXPECT_EQ(Physics::OverlapSphere({10, 0, 0}, 0.5f).size(), 1u);
+  GameObject* made = Ball("Made", {-10, 0, 0});  // made this frame, never stepped
+  EXPECT_EQ(Physics::OverlapSphere({-10, 0, 0}, 0.1f),
+            (std::vector<Collider*>{made->GetComponent<SphereCollider>()}));
+}
+
+TEST_F(PhysicsQueries, RaycastReturnsTheNearestHit) {
+  Ground();
+  GameObject* ball = Ball("Ball", {0, 3, 0});
+  ball->GetComponent<Rigidbody>()->setUseGravity(false);
+  TriggerBox("Volume", {0, 6, 0}, {2, 2, 2});
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Volume");
+  EXPECT_NEAR(hit.distance, 3, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -2, 0}, hit, 100, Physics::kAllLayers, false));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Ball");
+  EXPECT_EQ(hit.rigidbody, ball->GetComponent<Rigidbody>());
+  EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.y, 3.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 2));
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}, hit));
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 0, 0}, hit));
+}
+
+// A small battle: stickmen in two rows running into each other on a tiled ground, each with a
+// reach trigger, and loot bursting out of the middle.
+std::vector<Vec3> RunBattle(int steps) {
+  Runtime runtime;
+  for (int x = -5; x < 5; ++x) {
+    for (int z = -5; z < 5; ++z) {
+      GameObject* tile = GameObject::Create("Tile");
+      tile->transform().setPosition({x * 2.0f, -0.5f, z * 2.0f});
+      tile->AddComponent<BoxCollider>()->setSize({2, 1, 2});
+    }
+  }
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 20; ++i) {
+    GameObject* go = GameObject::Create("Stickman");
+    go->transform().setPosition({(i % 10) - 4.5f, 0, i < 10 ? -4.0f : 4.0f});
+    auto* body = go->AddComponent<Rigidbody>();
+    body->setConstraints(RigidbodyConstraints::FreezeRotationX |
+                         RigidbodyConstraints::FreezeRotationZ);
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->setCenter({0, 1, 0});
+    auto* reach = go->AddComponent<SphereCollider>();
+    reach->setIsTrigger(true);
+    reach->setRadius(1);
+    bodies.push_back(body);
+  }
+  for (int i = 0; i < 5; ++i) {
+    Rigidbody* coin = GameObject::Create("Coin")->AddComponent<Rigidbody>();
+    coin->transform().setPosition({0.3f * i, 1, 0});
+    coin->gameObject()->AddComponent<SphereCollider>()->setRadius(0.2f);
+    coin->AddExplosionForce(50, {0, 0.5f, 0}, 5, 1, ForceMode::Impulse);
+    bodies.push_back(coin);
+  }
+  for (int s = 0; s < steps; ++s) {
+    for (std::size_t i = 0; i < 20; ++i) {
+      bodies[i]->AddForce({0, 0, i < 10 ? 0.5f : -0.5f}, ForceMode::VelocityChange);
+    }
+    runtime.Step(0.02f);
+  }
+  std::vector<Vec3> positions;
+  for (Rigidbody* b : bodies) positions.push_back(b->transform().position());
+  return positions;
+}
+
+TEST(PhysicsDeterminism, SameSceneSteppedTwiceGivesTheSamePositions) {
+  testing_support::LogCapture log;
+  std::vector<Vec3> first = RunBattle(200);
+  std::vector<Vec3> second = RunBattle(200);
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i], second[i]) << "body " << i;
+  }
+  // The battle really happened: the rows met in the middle.
+  EXPECT_LT(std::abs(first[0].z), 3.5f);
+}
+
+TEST_F(PhysicsQueries, PhysicsStepsOncePerFixedStepOfTheFrame) {
+  Rigidbody* body = Ball("Ball", {0, 0, 0})->GetComponent<Rigidbody>();
+  body->setUseGravity(false);
+  body->setVelocity({1, 0, 0});
+  Step(1, 0.05f);  // two fixed steps fit, the rest carries over
+  EXPECT_NEAR(body->transform().position().x, 0.04f, 1e-5f);
+  Step(1, 0.01f);
+  EXPECT_NEAR(body->transform().position().x, 0.06f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The field names level designers write in templates.
+TEST(PhysicsFields, ComponentsRegisterTheirTemplateFields) {
+  const std::vector<std::pair<const char*, std::vector<const char*>>> expected = {
+      {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}},
+      {"BoxCollider", {"isTrigger", "center", "size"}},
+      {"SphereCollider", {"isTrigger", "center", "radius"}},
+      {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
+  };
+  for (const auto& [type, fields] : expected) {
+    const TypeInfo* info = TypeRegistry::Find(type);
+    ASSERT_NE(info, nullptr) << type;
+    for (const char* field : fields)
+      EXPECT_NE(info->FindField(field), nullptr) << type << "." << field;
+  }
+}
+
+}  // namespace
