@@ -7,9 +7,24 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+// Where text sits in its box, for world-space and UI text alike.
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
 
 struct Glyph {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad in pixels from the pen on the baseline, y down
@@ -52,3 +67,13 @@ class Font {
 std::u32string DecodeUtf8(std::string_view utf8);
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::TextAnchor, {"UpperLeft", engine::TextAnchor::UpperLeft},
+                  {"UpperCenter", engine::TextAnchor::UpperCenter},
+                  {"UpperRight", engine::TextAnchor::UpperRight},
+                  {"MiddleLeft", engine::TextAnchor::MiddleLeft},
+                  {"MiddleCenter", engine::TextAnchor::MiddleCenter},
+                  {"MiddleRight", engine::TextAnchor::MiddleRight},
+                  {"LowerLeft", engine::TextAnchor::LowerLeft},
+                  {"LowerCenter", engine::TextAnchor::LowerCenter},
+                  {"LowerRight", engine::TextAnchor::LowerRight})

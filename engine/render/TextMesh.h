@@ -10,18 +10,6 @@
 
 namespace engine {
 
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
-
 class TextMesh : public Renderer {
   ENGINE_COMPONENT(TextMesh)
  public:
@@ -37,12 +25,3 @@ class TextMesh : public Renderer {
 
 }  // namespace engine
 
-ENGINE_ENUM_NAMES(engine::TextAnchor, {"UpperLeft", engine::TextAnchor::UpperLeft},
-                  {"UpperCenter", engine::TextAnchor::UpperCenter},
-                  {"UpperRight", engine::TextAnchor::UpperRight},
-                  {"MiddleLeft", engine::TextAnchor::MiddleLeft},
-                  {"MiddleCenter", engine::TextAnchor::MiddleCenter},
-                  {"MiddleRight", engine::TextAnchor::MiddleRight},
-                  {"LowerLeft", engine::TextAnchor::LowerLeft},
-                  {"LowerCenter", engine::TextAnchor::LowerCenter},
-                  {"LowerRight", engine::TextAnchor::LowerRight})

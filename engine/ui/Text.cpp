@@ -2,15 +2,6 @@
 
 #include "engine/assets/FieldCodec.h"
 
-ENGINE_ENUM_NAMES(engine::TextAnchor, {"UpperLeft", engine::TextAnchor::UpperLeft},
-                  {"UpperCenter", engine::TextAnchor::UpperCenter},
-                  {"UpperRight", engine::TextAnchor::UpperRight},
-                  {"MiddleLeft", engine::TextAnchor::MiddleLeft},
-                  {"MiddleCenter", engine::TextAnchor::MiddleCenter},
-                  {"MiddleRight", engine::TextAnchor::MiddleRight},
-                  {"LowerLeft", engine::TextAnchor::LowerLeft},
-                  {"LowerCenter", engine::TextAnchor::LowerCenter},
-                  {"LowerRight", engine::TextAnchor::LowerRight})
 
 namespace engine {
 

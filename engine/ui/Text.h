@@ -10,18 +10,6 @@
 
 namespace engine {
 
-enum class TextAnchor : std::uint8_t {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
-
 class Text : public Graphic {
   ENGINE_COMPONENT(Text)
  public:
