@@ -46,7 +46,7 @@ void EnemyHouseScript::Start() {
   std::vector<engine::BoxCollider*> boxes;
   gameObject()->GetComponents(boxes);
   for (engine::BoxCollider* box : boxes) {
-    if (!bigCollider || box->size.x > bigCollider->size.x) bigCollider = box;
+    if (!bigCollider || box->size().x > bigCollider->size().x) bigCollider = box;
   }
 }
 
@@ -161,7 +161,7 @@ void EnemyHouseScript::SetSoldiersForWinAnim() {
   for (engine::Collider* collider :
        engine::Physics::OverlapSphere(transform().position(), radiusToWinAnim)) {
     GameObject* object = collider->gameObject();
-    if (collider->isTrigger && object->CompareTag(Tags::SOLDIER)) cheer.emplace_back(object);
+    if (collider->isTrigger() && object->CompareTag(Tags::SOLDIER)) cheer.emplace_back(object);
   }
   if (auto* animations = player->GetComponent<StickmanAnimations>()) {
     animations->PlayWinAnim(cheer, transform().position());

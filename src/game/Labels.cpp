@@ -11,13 +11,13 @@ namespace Labels {
 void SetText(engine::GameObject* label, const std::string& text) {
   if (!label) return;
   if (auto* world = label->GetComponent<engine::TextMesh>()) world->text = text;
-  if (auto* ui = label->GetComponent<engine::Text>()) ui->setText(text);
+  if (auto* ui = label->GetComponent<engine::Text>()) ui->text = text;
 }
 
 std::string Text(const engine::GameObject* label) {
   if (!label) return {};
   if (auto* world = label->GetComponent<engine::TextMesh>()) return world->text;
-  if (auto* ui = label->GetComponent<engine::Text>()) return ui->text();
+  if (auto* ui = label->GetComponent<engine::Text>()) return ui->text;
   return {};
 }
 

@@ -106,7 +106,7 @@ void PlayerCollisions::HackBuilding(GameObject& other) {
 }
 
 void PlayerCollisions::OnCollisionEnter(const engine::Collision& collision) {
-  GameObject& other = *collision.gameObject();
+  GameObject& other = *collision.gameObject;
   if (other.CompareTag(Tags::COIN)) {
     if (resourcesManager) {
       resourcesManager->coinNum += 1;
@@ -122,6 +122,6 @@ void PlayerCollisions::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void PlayerCollisions::OnCollisionStay(const engine::Collision& collision) {
-  GameObject& other = *collision.gameObject();
+  GameObject& other = *collision.gameObject;
   if (other.CompareTag(Tags::EMPTY_ENEMY_HOUSE)) HackBuilding(other);
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The leader's contact rules: loot, friendly and enemy houses, defenders, the water.
 #include "engine/physics/Collider.h"
-#include "engine/physics/Collision.h"
 #include "game/GameplayTypes.h"
 
 class FightScript;

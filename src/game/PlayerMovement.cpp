@@ -1,6 +1,7 @@
 #include "game/PlayerMovement.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"

@@ -28,7 +28,7 @@ void SoldierCollisions::OnTriggerExit(engine::Collider& other) {
 }
 
 void SoldierCollisions::OnCollisionEnter(const engine::Collision& collision) {
-  GameObject& other = *collision.gameObject();
+  GameObject& other = *collision.gameObject;
   if (!other.CompareTag(Tags::EMPTY_ENEMY_HOUSE) || !fightScript || fightScript->target) return;
   fightScript->target = &other;
   if (soldierMovement) soldierMovement->fightDistance = Gameplay::Distance(*gameObject(), other);

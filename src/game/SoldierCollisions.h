@@ -1,7 +1,6 @@
 #pragma once
 // A soldier's contact rules: the defender it is paired with, emptied houses, the water.
 #include "engine/physics/Collider.h"
-#include "engine/physics/Collision.h"
 #include "game/GameplayTypes.h"
 
 class FightScript;

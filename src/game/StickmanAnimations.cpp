@@ -1,6 +1,7 @@
 #include "game/StickmanAnimations.h"
 
 #include "game/FightScript.h"
+#include "game/SwordScript.h"
 
 using engine::Ref;
 

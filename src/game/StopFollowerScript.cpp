@@ -17,7 +17,7 @@ void StopFollowerScript::Reflect(engine::Fields<StopFollowerScript>& f) {
 }
 
 void StopFollowerScript::Start() {
-  if (auto* capsule = GetComponent<engine::CapsuleCollider>()) followDistance = capsule->radius;
+  if (auto* capsule = GetComponent<engine::CapsuleCollider>()) followDistance = capsule->radius();
 }
 
 void StopFollowerScript::Update() {
