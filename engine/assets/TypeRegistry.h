@@ -28,6 +28,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct FieldInfo {
       load;
   // Copies the field from src to dst, remapping references inside the copied tree.
   std::function<void(const void* src, void* dst, const CloneContext& ctx)> copy;
+  // The templates the field refers to (Template and lists of them only; empty otherwise), so
+  // that the cache can tell which templates are still in use.
+  std::function<void(const void* obj, std::vector<const Template*>& out)> templates;
 };
 
 // The codec of one field type; specialised by the asset module for every supported type.
@@ -127,6 +131,17 @@ Fields<T>& Fields<T>::Add(const char* name, F T::*member) {
     FieldCodec<F>::Copy(static_cast<const T*>(static_cast<const Object*>(src))->*member,
                         static_cast<T*>(static_cast<Object*>(dst))->*member, ctx);
   };
+  if constexpr (std::is_same_v<F, Template>) {
+    info.templates = [member](const void* obj, std::vector<const Template*>& out) {
+      out.push_back(&(static_cast<const T*>(static_cast<const Object*>(obj))->*member));
+    };
+  } else if constexpr (std::is_same_v<F, std::vector<Template>>) {
+    info.templates = [member](const void* obj, std::vector<const Template*>& out) {
+      for (const Template& t : static_cast<const T*>(static_cast<const Object*>(obj))->*member) {
+        out.push_back(&t);
+      }
+    };
+  }
   out_.push_back(std::move(info));
   return *this;
 }
@@ -151,3 +166,7 @@ bool TypeRegistry::Register() {
 }
 
 }  // namespace engine
+
+// The codecs, so that a Reflect written inline in a component's header compiles wherever the
+// header is included.
+#include "engine/assets/FieldCodec.h"  // IWYU pragma: export

@@ -39,8 +39,9 @@ void Scene::AddRoot(GameObject& object) {
 }
 
 void Scene::RemoveRoot(GameObject& object) {
-  auto it = std::find(roots_.begin(), roots_.end(), &object);
-  if (it != roots_.end()) roots_.erase(it);
+  // From the back: objects built in pieces are made as roots and moved under their parent at once.
+  auto it = std::find(roots_.rbegin(), roots_.rend(), &object);
+  if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
 }  // namespace engine

@@ -1,0 +1,125 @@
+#include "GameShell.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "BootGame.h"
+#include "engine/core/AsyncJob.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/InputSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace game {
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "game: %s\n", message.c_str());
+  return 1;
+}
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool Finished(const LaunchOptions& o, double loopSeconds) {
+  if (engine::Runtime::current().quitRequested()) return true;
+  if (o.frames > 0 && engine::Time::frameCount() >= o.frames) return true;
+  return o.seconds > 0 && loopSeconds >= o.seconds;
+}
+
+// Windowed frame length: real time, capped so a stall does not become one huge step.
+class FrameClock {
+ public:
+  float Tick(int targetFps) {
+    using namespace std::chrono;
+    if (targetFps > 0) {
+      auto due = last_ + duration_cast<steady_clock::duration>(duration<double>(1.0 / targetFps));
+      std::this_thread::sleep_until(due);
+    }
+    auto now = steady_clock::now();
+    float dt = duration<float>(now - last_).count();
+    last_ = now;
+    return std::min(dt, 0.1f);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+int RunLoop(const LaunchOptions& o, engine::RenderSystem& render) {
+  engine::Runtime& runtime = engine::Runtime::current();
+  FrameClock clock;
+  double loopSeconds = 0;
+  while (!Finished(o, loopSeconds)) {
+    float dt = o.headless ? o.dt
+                          : clock.Tick(engine::Time::targetFrameRate() > 0
+                                           ? engine::Time::targetFrameRate()
+                                           : 60);
+    runtime.Step(dt);
+    loopSeconds += dt;
+  }
+  runtime.NotifyQuit();
+  engine::AsyncJobs::WaitAll();
+  if (render.screenshotState() == engine::RenderSystem::ScreenshotState::Pending) {
+    return Fail("no screenshot: the run ended before frame " + std::to_string(o.atFrame));
+  }
+  if (render.screenshotState() == engine::RenderSystem::ScreenshotState::Failed) {
+    return Fail("screenshot failed: " + render.screenshotError());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunGame(const LaunchOptions& o) {
+  std::error_code ec;
+  std::filesystem::create_directories(o.dataDir, ec);
+  if (ec) return Fail("cannot create the data folder " + o.dataDir + ": " + ec.message());
+
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::GlRenderer> renderer;
+  if (!o.headless) {
+    if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
+    std::string error;
+    window = engine::Window::Open({.topInset = o.notch}, error);
+    if (!window) return Fail(error);
+    renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
+    if (!renderer) return Fail(error);
+  } else {
+    engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
+    engine::Screen::SetTopInset(o.notch);
+  }
+
+  int status = 0;
+  {
+    engine::Runtime runtime;
+    engine::InputSystem input(window.get());
+    auto render = window ? engine::RenderSystem(*window, *renderer) : engine::RenderSystem();
+    runtime.AddSystem(&input);
+    runtime.AddSystem(&render);
+    if (!o.screenshotPath.empty()) render.RequestScreenshot(o.screenshotPath, o.atFrame);
+    BootGame(o);
+    status = RunLoop(o, render);
+    runtime.RemoveSystem(&render);
+    runtime.RemoveSystem(&input);
+  }
+  renderer.reset();
+  window.reset();
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace game

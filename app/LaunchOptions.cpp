@@ -1,0 +1,118 @@
+#include "LaunchOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace game {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: game [options]\n"
+         "  --help               show this text\n"
+         "  --headless           no window, no audio device; time advances by --dt per frame\n"
+         "  --frames N           quit after N frames\n"
+         "  --seconds S          quit after S seconds of game-loop time\n"
+         "  --dt S               frame time of headless runs (default 1/60)\n"
+         "  --data-dir DIR       the persistent data folder (default: the user's data folder)\n"
+         "  --trace-events       print every game event as it is raised\n"
+         "  --screenshot PATH    write what the cameras and UI show to a PNG (with --at-frame)\n"
+         "  --at-frame N         the frame the screenshot is taken at\n"
+         "  --autoplay           a bot plays through the joystick input\n"
+         "  --exec LINE          run a console command line once the game scene is up "
+         "(repeatable)\n"
+         "  --demo               show the renderer's demo scene\n"
+         "  --notch PX           simulate a phone's notch: a top inset of PX window pixels\n";
+}
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    return std::string(xdg) + "/StickmanArmy";
+  }
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.local/share/StickmanArmy";
+}
+
+ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
+  ParseResult r;
+  LaunchOptions& o = r.options;
+  for (std::size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+    std::string_view flag = args[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= args.size()) {
+        r.error = std::string(flag) + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto bad = [&](std::string_view v) {
+      r.error = "bad value for " + std::string(flag) + ": " + std::string(v);
+    };
+    std::string_view v;
+    if (flag == "--help") {
+      o.help = true;
+    } else if (flag == "--headless") {
+      o.headless = true;
+    } else if (flag == "--trace-events") {
+      o.traceEvents = true;
+    } else if (flag == "--autoplay") {
+      o.autoplay = true;
+    } else if (flag == "--demo") {
+      o.demo = true;
+    } else if (flag == "--frames" || flag == "--at-frame") {
+      std::int64_t n = 0;
+      if (!value(v)) break;
+      if (!ParseNumber(v, n) || n < (flag == "--frames" ? 1 : 0)) {
+        bad(v);
+        break;
+      }
+      (flag == "--frames" ? o.frames : o.atFrame) = n;
+    } else if (flag == "--seconds" || flag == "--dt" || flag == "--notch") {
+      double s = 0;
+      if (!value(v)) break;
+      bool ok = ParseNumber(v, s) && s == s;
+      if (flag == "--notch") ok = ok && s >= 0 && s < 10000;
+      if (flag == "--seconds") ok = ok && s > 0;
+      if (flag == "--dt") ok = ok && s > 0 && s <= 1;
+      if (!ok) {
+        bad(v);
+        break;
+      }
+      if (flag == "--seconds") o.seconds = s;
+      if (flag == "--dt") o.dt = static_cast<float>(s);
+      if (flag == "--notch") o.notch = static_cast<float>(s);
+    } else if (flag == "--data-dir" || flag == "--screenshot" || flag == "--exec") {
+      if (!value(v)) break;
+      if (v.empty()) {
+        bad(v);
+        break;
+      }
+      if (flag == "--data-dir") o.dataDir = v;
+      if (flag == "--screenshot") o.screenshotPath = v;
+      if (flag == "--exec") o.exec.emplace_back(v);
+    } else {
+      r.error = "unknown option: " + std::string(flag);
+    }
+  }
+  if (!r.error.empty()) return r;
+  if (o.screenshotPath.empty() != (o.atFrame < 0)) {
+    r.error = "--screenshot and --at-frame go together";
+  } else if (!o.screenshotPath.empty() && o.headless) {
+    r.error = "--screenshot needs a window; it cannot be used with --headless";
+  } else if (o.frames > 0 && o.atFrame > o.frames) {
+    r.error = "--at-frame is after the last frame (--frames)";
+  }
+  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  return r;
+}
+
+}  // namespace game

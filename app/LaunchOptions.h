@@ -1,0 +1,38 @@
+#pragma once
+// The game executable's command line.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+struct LaunchOptions {
+  bool help = false;
+  bool headless = false;
+  std::int64_t frames = -1;  // quit after this many frames; -1: no limit
+  double seconds = -1;       // quit after this much game-loop time; -1: no limit
+  float dt = 1.0f / 60.0f;   // frame time of headless runs
+  std::string dataDir;       // the persistent data folder; default: the user's data directory
+  bool traceEvents = false;
+  std::string screenshotPath;
+  std::int64_t atFrame = -1;
+  bool autoplay = false;
+  std::vector<std::string> exec;  // console lines, in order
+  bool demo = false;              // the renderer's demo scene instead of the game
+  float notch = 0;                // simulated top inset of the safe area, in window pixels
+};
+
+struct ParseResult {
+  LaunchOptions options;
+  std::string error;  // one line; empty when the command line is good
+};
+
+// Parses the arguments after the program name.
+ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args);
+// The default persistent data folder: $XDG_DATA_HOME/StickmanArmy or
+// ~/.local/share/StickmanArmy.
+std::string DefaultDataDir();
+const char* UsageText();
+
+}  // namespace game

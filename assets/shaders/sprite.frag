@@ -1,0 +1,15 @@
+precision mediump float;
+
+in vec2 v_uv;
+in vec4 v_color;
+
+uniform sampler2D u_texture;
+uniform float u_grey;
+
+out vec4 o_color;
+
+void main() {
+  vec4 color = v_color * texture(u_texture, v_uv);
+  float grey = dot(color.rgb, vec3(0.299, 0.587, 0.114));
+  o_color = vec4(mix(color.rgb, vec3(grey), u_grey), color.a);
+}

@@ -1,0 +1,114 @@
+#include "engine/platform/FileIo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace engine {
+namespace {
+
+std::string Describe(const std::string& what, const std::string& path) {
+  return what + " \"" + path + "\": " + std::strerror(errno);
+}
+
+// Closes the descriptor when it goes out of scope, so that every early return releases it.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports the result: a failed close can mean lost data.
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+bool WriteFully(int fd, std::span<const std::uint8_t> data) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Makes the rename itself durable: the new directory entry must reach the disk too.
+void SyncDirectoryOf(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  FileDescriptor fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+bool FileIo::ReadAll(const std::string& path, std::vector<std::uint8_t>& outData,
+                     std::string& outError) {
+  outData.clear();
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    outError = Describe("Could not open", path);
+    return false;
+  }
+  std::uint8_t buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      outError = Describe("Could not read", path);
+      return false;
+    }
+    if (n == 0) return true;
+    outData.insert(outData.end(), buffer, buffer + n);
+  }
+}
+
+bool FileIo::WriteAtomic(const std::string& path, std::span<const std::uint8_t> data,
+                         std::string& outError) {
+  const std::string temp = path + TEMP_SUFFIX;
+  FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) {
+    outError = Describe("Could not open", temp);
+    return false;
+  }
+  bool ok = WriteFully(fd.get(), data) && ::fsync(fd.get()) == 0;
+  if (!ok) outError = Describe("Could not write", temp);
+  if (ok && !fd.Close()) {
+    ok = false;
+    outError = Describe("Could not close", temp);
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    outError = Describe("Could not replace", path);
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncDirectoryOf(path);
+  return true;
+}
+
+bool FileIo::CopyAtomic(const std::string& from, const std::string& to, std::string& outError) {
+  std::vector<std::uint8_t> data;
+  return ReadAll(from, data, outError) && WriteAtomic(to, data, outError);
+}
+
+JobHandle FileIo::WriteAtomicAsync(std::string path, std::vector<std::uint8_t> data,
+                                   std::function<void(const JobState&)> onComplete) {
+  return AsyncJobs::Run([path = std::move(path), data = std::move(data)](
+                            std::string& error) { return WriteAtomic(path, data, error); },
+                        std::move(onComplete));
+}
+
+}  // namespace engine

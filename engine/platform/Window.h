@@ -1,0 +1,47 @@
+#pragma once
+// The desktop window: portrait, sized from the reference resolution to fit the screen,
+// resizable, with a GL 3.3 core context. It turns SDL events into input, screen metrics, the
+// app's pause and resume (minimised or unfocused) and quit requests.
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+  std::string title = "Stickman Army";
+  float topInset = 0;  // a simulated notch, in pixels of the window
+  bool vsync = true;
+  bool hidden = false;  // for benchmarks and tools that only need a context
+};
+
+class Window {
+ public:
+  // Null with a one-line reason when there is no display or no GL 3.3 context.
+  static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Delivers the events since the last call; runs at the start of every frame.
+  void PumpEvents();
+  void Swap();
+  int drawableWidth() const { return width_; }
+  int drawableHeight() const { return height_; }
+
+ private:
+  Window() = default;
+  void UpdateScreen();
+  void HandleWindowEvent(int event);
+  void SetPaused(bool paused);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  float topInset_ = 0;
+  int width_ = 0, height_ = 0;
+  float pixelScale_ = 1;  // drawable pixels per window unit
+  bool minimised_ = false, focused_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// A TrueType font baked at one pixel height into an RGBA atlas (white, coverage in alpha), with
+// the metrics needed to lay out a line of text. World-space text and the UI both draw from it.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+struct Glyph {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad in pixels from the pen on the baseline, y down
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates, v down (rows top first)
+  float advance = 0;                     // pen advance in pixels
+};
+
+class Font;
+using FontPtr = std::shared_ptr<Font>;
+
+class Font {
+ public:
+  // Bakes the printable ASCII and Latin-1 characters (and a few more, see the source). Returns
+  // null and says why in error when the file cannot be read or is not a font.
+  static FontPtr Load(const std::string& path, float pixelHeight, std::string& error);
+  // The engine's default font (assets/fonts/DejaVuSans.ttf at 48 px), loaded once; null when
+  // missing (logged once).
+  static FontPtr Default();
+
+  float pixelHeight() const { return pixelHeight_; }
+  float ascent() const { return ascent_; }    // pixels above the baseline
+  float descent() const { return descent_; }  // pixels below the baseline (positive)
+  float lineHeight() const { return lineHeight_; }
+  const TexturePtr& atlas() const { return atlas_; }
+
+  // The glyph of a code point; characters the font lacks map to '?'.
+  const Glyph& Find(char32_t codepoint) const;
+  // Width in pixels of one line of UTF-8 text.
+  float MeasureWidth(std::string_view utf8) const;
+
+ private:
+  Font() = default;
+  float pixelHeight_ = 0, ascent_ = 0, descent_ = 0, lineHeight_ = 0;
+  TexturePtr atlas_;
+  std::unordered_map<char32_t, Glyph> glyphs_;
+  Glyph fallback_;
+};
+
+// Decodes UTF-8; malformed bytes become U+FFFD so that outside text never breaks the layout.
+std::u32string DecodeUtf8(std::string_view utf8);
+
+}  // namespace engine

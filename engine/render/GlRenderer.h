@@ -1,0 +1,56 @@
+#pragma once
+// The OpenGL back end: draws a built frame (each camera's pass, then the UI on top) into the
+// current context. Shaders are kept to the GLSL ES 3.00 subset; the version line is added here.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderFrame.h"
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+
+class GlRenderer {
+ public:
+  // Needs a current GL 3.3 core context. Returns null with the reason in error when a shader
+  // is missing or does not compile.
+  static std::unique_ptr<GlRenderer> Create(const std::string& shaderDir, std::string& error);
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  void Draw(const RenderFrame& frame, const UiDrawList& ui);
+  // The back buffer's pixels, rows top first.
+  std::vector<std::uint8_t> ReadPixels(int width, int height) const;
+  int drawCalls() const { return drawCalls_; }  // of the last Draw
+
+ private:
+  struct Program {
+    unsigned id = 0;
+    int viewProjection = -1, texture = -1, lit = -1, lightDirection = -1, lightColor = -1,
+        ambient = -1, grey = -1;
+  };
+  GlRenderer() = default;
+  bool Init(const std::string& shaderDir, std::string& error);
+  bool LoadProgram(const std::string& dir, const std::string& name, Program& out,
+                   std::string& error);
+  void DrawPass(const CameraPass& pass);
+  void DrawMeshes(const CameraPass& pass);
+  void DrawQuads(const CameraPass& pass);
+  void DrawUi(const UiDrawList& ui, int width, int height);
+  void BindTarget(RenderTexture* target);
+  void UploadMesh(Mesh& mesh);
+  void BindTexture(Texture* texture);
+  void EnsureQuadIndices(std::size_t quads);
+
+  Program mesh_, sprite_;
+  unsigned instanceBuffer_ = 0;
+  unsigned quadVao_ = 0, quadVertexBuffer_ = 0, quadIndexBuffer_ = 0;
+  std::size_t quadIndexCapacity_ = 0;
+  unsigned uiVao_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;
+  std::shared_ptr<Texture> white_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace engine

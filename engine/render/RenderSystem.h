@@ -1,0 +1,43 @@
+#pragma once
+// Draws the frame: every camera by depth, then the UI draw list on top, then presents. Made
+// without a renderer it is the null back end of headless runs: it builds and draws nothing.
+// A screenshot asked for a frame is read back after that frame is drawn.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/FrameBuilder.h"
+
+namespace engine {
+
+class GlRenderer;
+class Window;
+
+class RenderSystem : public EngineSystem {
+ public:
+  RenderSystem() = default;  // the null back end
+  RenderSystem(Window& window, GlRenderer& renderer) : window_(&window), renderer_(&renderer) {}
+
+  void Render() override;
+  int order() const override { return 100; }  // after the UI has built its draw list
+
+  // Writes a PNG of what is on screen once frame number `frame` is drawn.
+  void RequestScreenshot(std::string path, std::int64_t frame);
+  enum class ScreenshotState { None, Pending, Written, Failed };
+  ScreenshotState screenshotState() const { return screenshotState_; }
+  const std::string& screenshotError() const { return screenshotError_; }
+  bool rendering() const { return renderer_ != nullptr; }
+
+ private:
+  void TakeScreenshot(int width, int height);
+
+  Window* window_ = nullptr;
+  GlRenderer* renderer_ = nullptr;
+  FrameBuilder builder_;
+  std::string screenshotPath_;
+  std::int64_t screenshotFrame_ = -1;
+  ScreenshotState screenshotState_ = ScreenshotState::None;
+  std::string screenshotError_;
+};
+
+}  // namespace engine

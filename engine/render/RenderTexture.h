@@ -1,0 +1,23 @@
+#pragma once
+// An off-screen target a camera can draw into; its colour can then be drawn like any texture
+// (a material's or the UI's). The renderer makes the GPU side on first use.
+#include <memory>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+struct RenderTexture {
+  RenderTexture(int width, int height)
+      : width(width), height(height), color(std::make_shared<Texture>(width, height)) {}
+  int width;
+  int height;
+  TexturePtr color;  // its gpuId names the colour attachment once rendered
+  // Renderer-side state.
+  unsigned gpuFramebuffer = 0;
+  unsigned gpuDepth = 0;
+};
+
+using RenderTexturePtr = std::shared_ptr<RenderTexture>;
+
+}  // namespace engine

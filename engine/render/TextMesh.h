@@ -1,0 +1,48 @@
+#pragma once
+// Text in the world: one or more lines laid out in the object's XY plane, readable from a camera
+// looking along the object's +Z, anchored around the object's position.
+#include <string>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Math.h"
+#include "engine/render/Font.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+class TextMesh : public Renderer {
+  ENGINE_COMPONENT(TextMesh)
+ public:
+  std::string text;
+  float characterSize = 1;  // world height of one line
+  Color color = Color::White();
+  TextAnchor anchor = TextAnchor::MiddleCenter;
+  FontPtr font;  // null: the default font
+
+  static void Reflect(Fields<TextMesh>& f);
+  void Collect(FrameBuilder& frame) override;
+};
+
+}  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::TextAnchor, {"UpperLeft", engine::TextAnchor::UpperLeft},
+                  {"UpperCenter", engine::TextAnchor::UpperCenter},
+                  {"UpperRight", engine::TextAnchor::UpperRight},
+                  {"MiddleLeft", engine::TextAnchor::MiddleLeft},
+                  {"MiddleCenter", engine::TextAnchor::MiddleCenter},
+                  {"MiddleRight", engine::TextAnchor::MiddleRight},
+                  {"LowerLeft", engine::TextAnchor::LowerLeft},
+                  {"LowerCenter", engine::TextAnchor::LowerCenter},
+                  {"LowerRight", engine::TextAnchor::LowerRight})

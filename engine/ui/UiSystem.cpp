@@ -1,0 +1,288 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/OpacityGroup.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiRoot.h"
+
+namespace engine {
+namespace {
+
+std::vector<Ref<UiRoot>>& RootList() {
+  static std::vector<Ref<UiRoot>> roots;
+  return roots;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  if (a.width <= 0) return b;
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  // An empty overlap stays a tiny clip rather than reading as "no clipping".
+  return {x0, y0, std::max(x1 - x0, 1e-6f), std::max(y1 - y0, 0.0f)};
+}
+
+bool InClip(const Rect& clip, Vec2 p) {
+  return clip.width <= 0 || (p.x >= clip.x && p.y >= clip.y && p.x <= clip.x + clip.width &&
+                             p.y <= clip.y + clip.height);
+}
+
+}  // namespace
+
+// --- roots ------------------------------------------------------------------------------------
+
+void UiRoots::Add(UiRoot& root) {
+  RootList().push_back(&root);
+}
+
+void UiRoots::Remove(UiRoot& root) {
+  Ref<UiRoot> ref = &root;
+  std::erase_if(RootList(), [&](const Ref<UiRoot>& r) { return r == ref || !r; });
+}
+
+std::vector<UiRoot*> UiRoots::Live() {
+  std::vector<UiRoot*> out;
+  for (const Ref<UiRoot>& r : RootList()) {
+    if (UiRoot* root = r.get()) out.push_back(root);
+  }
+  return out;
+}
+
+// --- system -----------------------------------------------------------------------------------
+
+UiSystem* UiSystem::current_ = nullptr;
+
+UiSystem::UiSystem() {
+  assert(!current_ && "Only one UiSystem may exist at a time");
+  current_ = this;
+  Runtime::current().AddSystem(this);
+}
+
+UiSystem::~UiSystem() {
+  if (Runtime::exists()) Runtime::current().RemoveSystem(this);
+  current_ = nullptr;
+}
+
+UiSystem& UiSystem::current() {
+  assert(current_ && "No UiSystem exists");
+  return *current_;
+}
+
+bool UiSystem::exists() {
+  return current_ != nullptr;
+}
+
+void UiSystem::Layout() {
+  segments_.clear();
+  for (UiRoot* root : UiRoots::Live()) {
+    if (root->nested() || !root->isActiveAndEnabled()) continue;  // nested ones: with the parent
+    auto* rect = root->GetComponent<UiRect>();
+    if (!rect) continue;
+    rect->LayoutAsRoot(root->canvasSize(), root->scaleFactor());
+    VisitRoot(*root, rect->rect(), rect->localToScreen(), {});
+  }
+  order_.resize(segments_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+    return segments_[a].sortOrder < segments_[b].sortOrder;
+  });
+}
+
+void UiSystem::VisitRoot(UiRoot& root, const Rect& parentRect, const glm::mat3& parentMatrix,
+                         VisitState state) {
+  segments_.push_back({root.sortOrder, static_cast<int>(segments_.size()), {}});
+  Visit(*root.gameObject(), parentRect, parentMatrix, state, segments_.size() - 1);
+}
+
+void UiSystem::Visit(GameObject& object, const Rect& parentRect, const glm::mat3& parentMatrix,
+                     VisitState state, std::size_t segment) {
+  if (!object.activeInHierarchy()) return;
+  auto* rect = object.GetComponent<UiRect>();
+  if (!rect) return;  // not part of the layout
+  auto* root = object.GetComponent<UiRoot>();
+  bool isTop = root && !root->nested();
+  if (root && !isTop) {
+    if (!root->enabled()) return;
+    rect->Layout(parentRect, parentMatrix);
+    if (root->overrideSorting) {  // draws at its own place in the order
+      segments_.push_back({root->sortOrder, static_cast<int>(segments_.size()), {}});
+      segment = segments_.size() - 1;
+    }
+  } else if (!isTop) {
+    rect->Layout(parentRect, parentMatrix);
+  }
+  if (auto* group = object.GetComponent<OpacityGroup>(); group && group->enabled()) {
+    state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
+    state.hits = (group->ignoreParentGroups || state.hits) && group->hitTest;
+  }
+  if (auto* graphic = object.GetComponent<Graphic>(); graphic && graphic->enabled()) {
+    segments_[segment].elements.push_back({graphic, rect, state.alpha, state.hits, state.clip});
+  }
+  if (auto* scroll = object.GetComponent<ScrollView>(); scroll && scroll->enabled()) {
+    state.clip = Intersect(state.clip, rect->ScreenBounds());
+  }
+  for (Transform* child : object.transform().children()) {
+    Visit(child->gameObject(), rect->rect(), rect->localToScreen(), state, segment);
+  }
+}
+
+GameObject* UiSystem::Raycast(Vec2 screen) {
+  for (auto s = order_.rbegin(); s != order_.rend(); ++s) {
+    const std::vector<Element>& elements = segments_[*s].elements;
+    for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+      if (!e->hits || !e->graphic->raycastTarget || !InClip(e->clip, screen)) continue;
+      if (!e->rect->Contains(screen)) continue;
+      if (!e->graphic->HitLocal(e->rect->ScreenToLocal(screen), e->rect->rect())) continue;
+      return e->graphic->gameObject();
+    }
+  }
+  return nullptr;
+}
+
+bool UiSystem::IsPointerOverUi() {
+  Layout();
+  return Raycast(Input::mousePosition()) != nullptr;
+}
+
+// --- pointer events ---------------------------------------------------------------------------
+
+Component* UiSystem::Bubble(GameObject* from, std::uint32_t event) const {
+  for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
+    for (const auto& c : t->gameObject().components()) {
+      auto* handler = dynamic_cast<PointerHandler*>(c.get());
+      if (handler && c->isActiveAndEnabled() && (handler->pointerEvents() & event)) return c.get();
+    }
+    if (t->gameObject().GetComponent<UiRoot>() && !t->gameObject().GetComponent<UiRoot>()->nested())
+      break;
+  }
+  return nullptr;
+}
+
+void UiSystem::Send(const Ref<Component>& target, std::uint32_t event,
+                    const PointerEvent& e) const {
+  Component* c = target.get();
+  auto* handler = c && c->isActiveAndEnabled() ? dynamic_cast<PointerHandler*>(c) : nullptr;
+  if (!handler) return;
+  switch (event) {
+    case PointerHandler::kEnter:
+      handler->OnPointerEnter(e);
+      break;
+    case PointerHandler::kExit:
+      handler->OnPointerExit(e);
+      break;
+    case PointerHandler::kDown:
+      handler->OnPointerDown(e);
+      break;
+    case PointerHandler::kUp:
+      handler->OnPointerUp(e);
+      break;
+    case PointerHandler::kClick:
+      handler->OnPointerClick(e);
+      break;
+    case PointerHandler::kBeginDrag:
+      handler->OnBeginDrag(e);
+      break;
+    case PointerHandler::kDrag:
+      handler->OnDrag(e);
+      break;
+    case PointerHandler::kEndDrag:
+      handler->OnEndDrag(e);
+      break;
+  }
+}
+
+void UiSystem::BeginFrame() {
+  HandlePointer();
+}
+
+void UiSystem::HandlePointer() {
+  Layout();
+  Vec2 p = Input::mousePosition();
+  GameObject* hit = Raycast(p);
+  PointerEvent e{p, pressPosition_, p - lastPosition_, hit};
+
+  Ref<Component> hoverTarget = Bubble(hit, PointerHandler::kEnter | PointerHandler::kExit);
+  if (!(hoverTarget == hoverTarget_)) {
+    Send(hoverTarget_, PointerHandler::kExit, e);
+    hoverTarget_ = hoverTarget;
+    Send(hoverTarget_, PointerHandler::kEnter, e);
+  }
+  hovered_ = hit;
+
+  if (Input::GetMouseButtonDown()) {
+    pressActive_ = true;
+    dragging_ = false;
+    pressPosition_ = e.pressPosition = p;
+    pressTarget_ = Bubble(hit, PointerHandler::kDown | PointerHandler::kUp);
+    clickTarget_ = Bubble(hit, PointerHandler::kClick);
+    dragTarget_ =
+        Bubble(hit, PointerHandler::kBeginDrag | PointerHandler::kDrag | PointerHandler::kEndDrag);
+    Component* selectable = clickTarget_ ? clickTarget_.get() : pressTarget_.get();
+    selected_ = selectable ? selectable->gameObject() : nullptr;
+    Send(pressTarget_, PointerHandler::kDown, e);
+  }
+
+  if (pressActive_ && dragTarget_) {
+    if (!dragging_ && glm::length(p - pressPosition_) >= dragThreshold) {
+      dragging_ = true;
+      Send(dragTarget_, PointerHandler::kBeginDrag, e);
+    }
+    if (dragging_ && p != lastPosition_) Send(dragTarget_, PointerHandler::kDrag, e);
+  }
+
+  if (pressActive_ && Input::GetMouseButtonUp()) {
+    Send(pressTarget_, PointerHandler::kUp, e);
+    // A click needs the release over the pressed control, and no drag in between.
+    if (!dragging_ && clickTarget_ &&
+        clickTarget_ == Ref<Component>(Bubble(hit, PointerHandler::kClick)))
+      Send(clickTarget_, PointerHandler::kClick, e);
+    if (dragging_) Send(dragTarget_, PointerHandler::kEndDrag, e);
+    pressActive_ = dragging_ = false;
+    pressTarget_ = clickTarget_ = dragTarget_ = nullptr;
+  }
+  lastPosition_ = p;
+}
+
+// --- drawing ----------------------------------------------------------------------------------
+
+void UiSystem::Render() {
+  Layout();
+  UiDrawList& list = CurrentUiDrawList();
+  list.Clear();
+  BuildDrawList(list);
+}
+
+void UiSystem::BuildDrawList(UiDrawList& list) const {
+  float screenHeight = static_cast<float>(Screen::height());
+  for (std::size_t s : order_) {
+    for (const Element& e : segments_[s].elements) {
+      Vec4 color = e.graphic->DrawColor();
+      color.a *= e.alpha;
+      if (color.a <= 0) continue;  // invisible hit areas cost no triangles
+      TexturePtr texture = e.graphic->texture();
+      // Clip rectangles go to the renderer top-left based, like the vertices.
+      Vec4 clip{0, 0, 0, 0};
+      if (e.clip.width > 0)
+        clip = {e.clip.x, screenHeight - e.clip.y - e.clip.height, e.clip.width, e.clip.height};
+      auto first = static_cast<std::uint32_t>(list.indices.size());
+      if (!list.batches.empty() && list.batches.back().indexCount == 0) {
+        list.batches.back() = {texture, clip, first, 0};  // the last one drew nothing
+      } else if (list.batches.empty() || list.batches.back().texture != texture ||
+                 list.batches.back().clip != clip) {
+        list.batches.push_back({texture, clip, first, 0});
+      }
+      UiMesh mesh(list, e.rect->localToScreen(), screenHeight, color);
+      e.graphic->Populate(mesh, e.rect->rect());
+      UiBatch& batch = list.batches.back();
+      batch.indexCount = static_cast<std::uint32_t>(list.indices.size()) - batch.firstIndex;
+    }
+  }
+  if (!list.batches.empty() && list.batches.back().indexCount == 0) list.batches.pop_back();
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "persistence/BinaryWriter.h"
+
+#include <bit>
+
+void BinaryWriter::WriteBool(bool value) {
+  data_.push_back(value ? 1 : 0);
+}
+
+void BinaryWriter::WriteInt(std::int32_t value) {
+  WriteLittleEndian(static_cast<std::uint32_t>(value), 4);
+}
+
+void BinaryWriter::WriteLong(std::int64_t value) {
+  WriteLittleEndian(static_cast<std::uint64_t>(value), 8);
+}
+
+void BinaryWriter::WriteFloat(float value) {
+  WriteLittleEndian(std::bit_cast<std::uint32_t>(value), 4);
+}
+
+void BinaryWriter::WriteDouble(double value) {
+  WriteLittleEndian(std::bit_cast<std::uint64_t>(value), 8);
+}
+
+void BinaryWriter::WriteString(std::string_view value) {
+  Write7BitEncodedInt(static_cast<std::uint32_t>(value.size()));
+  data_.insert(data_.end(), value.begin(), value.end());
+}
+
+void BinaryWriter::Write7BitEncodedInt(std::uint32_t value) {
+  while (value >= 0x80) {
+    data_.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  data_.push_back(static_cast<std::uint8_t>(value));
+}
+
+void BinaryWriter::WriteLittleEndian(std::uint64_t bits, int byteCount) {
+  for (int i = 0; i < byteCount; ++i) data_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Appends values to a byte buffer in the save files' encodings: little-endian integers and IEEE
+// floats, bools as one byte, strings as a 7-bit variable-length byte count and the UTF-8 bytes.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class BinaryWriter {
+ public:
+  void WriteBool(bool value);
+  void WriteInt(std::int32_t value);
+  void WriteLong(std::int64_t value);
+  void WriteFloat(float value);
+  void WriteDouble(double value);
+  void WriteString(std::string_view value);
+  // The unsigned variable-length integer of string prefixes: 7 bits per byte, lowest first.
+  void Write7BitEncodedInt(std::uint32_t value);
+
+  const std::vector<std::uint8_t>& data() const { return data_; }
+
+ private:
+  void WriteLittleEndian(std::uint64_t bits, int byteCount);
+
+  std::vector<std::uint8_t> data_;
+};

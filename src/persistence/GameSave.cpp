@@ -1,0 +1,190 @@
+#include "persistence/GameSave.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileIo.h"
+#include "persistence/GameSaveManager.h"
+
+namespace fs = std::filesystem;
+using engine::Log;
+
+namespace {
+std::string& DataFolder() {
+  static std::string folder = ".";
+  return folder;
+}
+}  // namespace
+
+GameSave::GameSave(Type type, std::int32_t version) : type(type), version(version) {
+  if (type == Type::WRITE) {
+    if (version < 0)
+      Log::Error("You should provide a valid version number for a WRITE game save file");
+    writer.WriteInt(version);
+  } else {
+    if (version >= 0)
+      Log::Error("You should not provide a version number for a READ game save file");
+    this->version = -1;
+  }
+  CreateSavesDirectory();
+}
+
+bool GameSave::Exists(const std::string& name) {
+  std::error_code ec;
+  return fs::is_regular_file(GetSaveFilePath(name), ec);
+}
+
+void GameSave::Delete(const std::string& name) {
+  std::error_code ec;
+  fs::remove(GetSaveFilePath(name), ec);
+}
+
+void GameSave::Load(const std::string& name) {
+  if (type == Type::WRITE) {
+    Log::Warning("Load() called on WRITE game save.");
+    return;
+  }
+  reader.reset();
+  if (!Exists(name)) {
+    Log::Warning("Attempted to load nonexistent save file " + Quoted(name) + ".");
+  } else if (ReadFileOrBackup(name)) {
+    reader.emplace(data);
+  }
+  version = ReadInt(0);
+}
+
+bool GameSave::ReadFileOrBackup(const std::string& name) {
+  std::string error;
+  if (!engine::FileIo::ReadAll(GetSaveFilePath(name), data, error)) {
+    Log::Error(error);
+    return false;
+  }
+  return !data.empty() || ReadBackupOfEmptyFile(name);
+}
+
+bool GameSave::ReadBackupOfEmptyFile(const std::string& name) {
+  std::error_code ec;
+  fs::remove(GetSaveFilePath(name), ec);
+  if (ec)
+    Log::Error("Could not close and delete corrupt save " + Quoted(name) + ": " + ec.message());
+
+  const std::string backup = GetSaveFilePath(name + BACKUP_SUFFIX);
+  std::string error;
+  if (!fs::is_regular_file(backup, ec)) {
+    Log::Error("File " + Quoted(name) + " is 0 bytes and no backup is available");
+    return false;
+  }
+  if (!engine::FileIo::ReadAll(backup, data, error)) {
+    Log::Error(error);
+    return false;
+  }
+  if (data.empty()) {
+    Log::Error("Backup for file " + Quoted(name) + " is 0 bytes");
+    return false;
+  }
+  Log::Error("File " + Quoted(name) + " was 0 bytes but a backup was used successfully");
+  return true;
+}
+
+void GameSave::Save(const std::string& name) {
+  if (type == Type::READ) {
+    Log::Warning("Save() called on READ game save.");
+    return;
+  }
+  Internal::GameSaveManager* manager = Internal::GameSaveManager::instance;
+  if (!manager) {
+    // Losing a save quietly would pass for success.
+    Log::Error("No save manager to write save " + Quoted(name));
+    return;
+  }
+  manager->Save(name, writer.data());
+}
+
+template <class T, class Read>
+T GameSave::ReadValue(T fallback, Read read) {
+  if (!CanRead()) return fallback;
+  try {
+    return read(*reader);
+  } catch (const std::exception& e) {
+    Log::Error(e.what());
+    return fallback;
+  }
+}
+
+bool GameSave::ReadBool(bool fallback) {
+  return ReadValue(fallback, [](BinaryReader& r) { return r.ReadBool(); });
+}
+std::int32_t GameSave::ReadInt(std::int32_t fallback) {
+  return ReadValue(fallback, [](BinaryReader& r) { return r.ReadInt(); });
+}
+std::int64_t GameSave::ReadLong(std::int64_t fallback) {
+  return ReadValue(fallback, [](BinaryReader& r) { return r.ReadLong(); });
+}
+float GameSave::ReadFloat(float fallback) {
+  return ReadValue(fallback, [](BinaryReader& r) { return r.ReadFloat(); });
+}
+double GameSave::ReadDouble(double fallback) {
+  return ReadValue(fallback, [](BinaryReader& r) { return r.ReadDouble(); });
+}
+std::string GameSave::ReadString(std::string fallback) {
+  return ReadValue(std::move(fallback), [](BinaryReader& r) { return r.ReadString(); });
+}
+
+template <class Write>
+void GameSave::WriteValue(Write write) {
+  if (type != Type::WRITE) {
+    Log::Warning("Game save not ready to write.");
+    return;
+  }
+  write(writer);
+}
+
+void GameSave::WriteBool(bool value) {
+  WriteValue([value](BinaryWriter& w) { w.WriteBool(value); });
+}
+void GameSave::WriteInt(std::int32_t value) {
+  WriteValue([value](BinaryWriter& w) { w.WriteInt(value); });
+}
+void GameSave::WriteLong(std::int64_t value) {
+  WriteValue([value](BinaryWriter& w) { w.WriteLong(value); });
+}
+void GameSave::WriteFloat(float value) {
+  WriteValue([value](BinaryWriter& w) { w.WriteFloat(value); });
+}
+void GameSave::WriteDouble(double value) {
+  WriteValue([value](BinaryWriter& w) { w.WriteDouble(value); });
+}
+void GameSave::WriteString(std::string_view value) {
+  WriteValue([value](BinaryWriter& w) { w.WriteString(value); });
+}
+
+bool GameSave::CreateBackup(const std::string& name, std::string& outError) {
+  const std::string path = GetSaveFilePath(name);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return true;
+  return engine::FileIo::CopyAtomic(path, GetSaveFilePath(name + BACKUP_SUFFIX), outError);
+}
+
+std::string GameSave::GetSavesDirectory() {
+  return GetDataFolder() + "/" + SAVES_FOLDER;
+}
+
+std::string GameSave::GetSaveFilePath(const std::string& name) {
+  return GetSavesDirectory() + "/" + name;
+}
+
+void GameSave::SetDataFolder(std::string folder) {
+  DataFolder() = std::move(folder);
+}
+
+const std::string& GameSave::GetDataFolder() {
+  return DataFolder();
+}
+
+void GameSave::CreateSavesDirectory() {
+  std::error_code ec;
+  fs::create_directories(GetSavesDirectory(), ec);
+  if (ec) Log::Error("Could not create the saves folder: " + ec.message());
+}

@@ -1,0 +1,120 @@
+#include "persistence/GameSaveManager.h"
+
+#include <exception>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileIo.h"
+#include "persistence/GameSave.h"
+
+using engine::Log;
+
+namespace Internal {
+namespace {
+std::string Quoted(const std::string& name) {
+  return "\"" + name + "\"";
+}
+}  // namespace
+
+void GameSaveManager::Awake() {
+  instance = this;
+}
+
+void GameSaveManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameSaveManager::Save(const std::string& name, std::vector<std::uint8_t> data) {
+  if (SaveQueueElement* waiting = Find(name)) {
+    waiting->data = std::move(data);
+    waiting->attempts = 0;
+    return;
+  }
+  if (static_cast<int>(saveQueue_.size()) >= MAX_SAVE_QUEUE_SIZE) {
+    Log::Error("Save queue is full, could not queue " + Quoted(name), this);
+    return;
+  }
+  saveQueue_.push_back({name, std::move(data)});
+}
+
+void GameSaveManager::Init() {
+  StartRoutine(WriteQueue());
+}
+
+engine::Routine GameSaveManager::WriteQueue() {
+  for (;;) {
+    while (!saveQueue_.empty()) {
+      SaveQueueElement element = std::move(saveQueue_.front());
+      saveQueue_.pop_front();
+      StartWrite(std::move(element));
+      co_await engine::WaitWhile{[this] { return pendingWrites_ > 0; }};
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+void GameSaveManager::StartWrite(SaveQueueElement element) {
+  const std::string name = element.name;
+  auto backupError = std::make_shared<std::string>();
+  auto pending = std::make_shared<SaveQueueElement>(std::move(element));
+  engine::Ref<GameSaveManager> self = this;
+  try {
+    engine::AsyncJobs::Run(
+        [name, pending, backupError](std::string& error) {
+          GameSave::CreateBackup(name, *backupError);
+          return engine::FileIo::WriteAtomic(GameSave::GetSaveFilePath(name), pending->data, error);
+        },
+        [self, pending, backupError](const engine::JobState& job) {
+          if (GameSaveManager* manager = self.get()) {
+            manager->OnWriteCompleted(std::move(*pending), *backupError, job);
+          }
+        });
+    ++pendingWrites_;
+  } catch (const std::exception& e) {
+    Log::Error("Could not start writing save " + Quoted(name) + ": " + e.what(), this);
+  }
+}
+
+void GameSaveManager::OnWriteCompleted(SaveQueueElement element, const std::string& backupError,
+                                       const engine::JobState& job) {
+  --pendingWrites_;
+  if (!backupError.empty()) {
+    Log::Error("Could not back up " + Quoted(element.name) + ": " + backupError, this);
+  }
+  if (job.succeeded) return;
+  Log::Error("Could not write save " + Quoted(element.name) + ": " + job.error, this);
+  // Newer content waiting for the same file supersedes this one.
+  if (Find(element.name)) return;
+  if (++element.attempts >= MAX_WRITE_ATTEMPTS) {
+    Log::Error("Gave up writing save " + Quoted(element.name) + " after " +
+                   std::to_string(MAX_WRITE_ATTEMPTS) + " attempts",
+               this);
+    return;
+  }
+  saveQueue_.push_back(std::move(element));
+}
+
+void GameSaveManager::FlushQueue() {
+  while (!saveQueue_.empty()) {
+    SaveQueueElement element = std::move(saveQueue_.front());
+    saveQueue_.pop_front();
+    StartWrite(std::move(element));
+  }
+}
+
+void GameSaveManager::OnApplicationPause(bool paused) {
+  if (paused) FlushQueue();
+}
+
+void GameSaveManager::OnApplicationQuit() {
+  FlushQueue();
+}
+
+GameSaveManager::SaveQueueElement* GameSaveManager::Find(const std::string& name) {
+  for (SaveQueueElement& element : saveQueue_) {
+    if (element.name == name) return &element;
+  }
+  return nullptr;
+}
+
+}  // namespace Internal

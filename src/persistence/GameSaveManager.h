@@ -1,0 +1,60 @@
+#pragma once
+// The save queue: files waiting to be written, at most one element per file, written one at a
+// time off the main loop by a routine that runs for the whole run. Each write first copies the
+// previous content to the backup and then replaces the file atomically (engine::FileIo), so a
+// file is always its old or its new content. A failed write is reported and queued again; what
+// is still waiting when the app goes to the background or quits is written out at once.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/AsyncJob.h"
+#include "engine/core/Component.h"
+
+namespace Internal {
+
+class GameSaveManager : public engine::Component {
+  ENGINE_COMPONENT(GameSaveManager)
+ public:
+  static constexpr int MAX_SAVE_QUEUE_SIZE = 50;
+  // Writes of one content before it is given up as unwritable.
+  static constexpr int MAX_WRITE_ATTEMPTS = 3;
+  static constexpr const char* LOADING_STEP_NAME = "Internal.GameSaveManager";
+
+  struct SaveQueueElement {
+    std::string name;
+    std::vector<std::uint8_t> data;  // the complete file content
+    int attempts = 0;
+  };
+
+  static inline GameSaveManager* instance = nullptr;
+
+  // Queues the bytes of one file; a file already waiting keeps its place and takes the new data.
+  void Save(const std::string& name, std::vector<std::uint8_t> data);
+  // The loading step: starts the writer routine.
+  void Init();
+
+  const std::deque<SaveQueueElement>& saveQueue() const { return saveQueue_; }
+  bool writing() const { return pendingWrites_ > 0; }
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  engine::Routine WriteQueue();
+  // Starts the backup and atomic write of one element on the asynchronous jobs' worker.
+  void StartWrite(SaveQueueElement element);
+  void OnWriteCompleted(SaveQueueElement element, const std::string& backupError,
+                        const engine::JobState& job);
+  // Starts every waiting write now, for the runtime to wait on before the app may be killed.
+  void FlushQueue();
+  SaveQueueElement* Find(const std::string& name);
+
+  std::deque<SaveQueueElement> saveQueue_;
+  int pendingWrites_ = 0;
+};
+
+}  // namespace Internal

@@ -1,0 +1,112 @@
+#include "engine/platform/StoredSettings.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/AsyncJob.h"
+#include "src/persistence/SaveFolderFixture.h"
+
+using engine::StoredSettings;
+using testing_support::Bytes;
+
+namespace {
+
+class PlatformStoredSettings : public testing_support::SaveFolderTest {
+ protected:
+  PlatformStoredSettings() : path(folder + "/" + StoredSettings::FILE_NAME) {
+    StoredSettings::Open(path);
+  }
+  // Saves, waits for the write, and opens the file again as a new run would.
+  void Restart() {
+    StoredSettings::Save();
+    engine::AsyncJobs::WaitAll();
+    StoredSettings::Open(path);
+  }
+  const std::string path;
+};
+
+TEST_F(PlatformStoredSettings, TypedValuesSurviveARestart) {
+  StoredSettings::SetInt("level", -7);
+  StoredSettings::SetFloat("volume", 0.1f);
+  StoredSettings::SetString("name", "J\xC3\xB6rg \"quoted\"\n");
+  Restart();
+  EXPECT_EQ(StoredSettings::GetInt("level"), -7);
+  EXPECT_EQ(StoredSettings::GetFloat("volume"), 0.1f);
+  EXPECT_EQ(StoredSettings::GetString("name"), "J\xC3\xB6rg \"quoted\"\n");
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(PlatformStoredSettings, MissingKeysAndOtherTypesGiveTheFallback) {
+  StoredSettings::SetInt("count", 3);
+  StoredSettings::SetFloat("whole", 2.0f);  // stays a float across a restart
+  Restart();
+  EXPECT_EQ(StoredSettings::GetInt("absent", 9), 9);
+  EXPECT_EQ(StoredSettings::GetString("count", "x"), "x");
+  EXPECT_EQ(StoredSettings::GetFloat("count", 0.5f), 0.5f);
+  EXPECT_EQ(StoredSettings::GetInt("whole", 4), 4);
+  EXPECT_EQ(StoredSettings::GetFloat("whole"), 2.0f);
+}
+
+TEST_F(PlatformStoredSettings, HasDeleteAndDeleteAll) {
+  StoredSettings::SetString("a", "1");
+  StoredSettings::SetInt("b", 2);
+  EXPECT_TRUE(StoredSettings::HasKey("a"));
+  StoredSettings::DeleteKey("a");
+  EXPECT_FALSE(StoredSettings::HasKey("a"));
+  EXPECT_TRUE(StoredSettings::HasKey("b"));
+  StoredSettings::DeleteAll();
+  Restart();
+  EXPECT_FALSE(StoredSettings::HasKey("b"));
+}
+
+TEST_F(PlatformStoredSettings, DamagedFileIsReportedAndReplacedByDefaults) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string reason;  // the end of the error message
+  };
+  const Case cases[] = {
+      {"zero length", "", "syntax error"},
+      {"random bytes", "\x9A\x01\xFF\x7F garbage", "syntax error"},
+      {"truncated", "{\"sound\": 1, \"lang", "syntax error"},
+      {"not an object", "[1, 2]", "not a JSON object"},
+      {"nested value", "{\"sound\": {\"x\": 1}}",
+       "value of \"sound\" is not an int, a float or a string"},
+      {"int out of range", "{\"sound\": 4294967296}", "value of \"sound\" is out of range"},
+      {"huge unsigned", "{\"sound\": 18446744073709551615}", "value of \"sound\" is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    testing_support::WriteRaw(path, Bytes(c.content.begin(), c.content.end()));
+    StoredSettings::Open(path);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    const std::string error = log.Errors()[0];
+    EXPECT_EQ(error.rfind(
+                  "Stored settings file \"" + path + "\" is damaged, starting from defaults: ", 0),
+              0u)
+        << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_FALSE(StoredSettings::HasKey("sound"));
+
+    StoredSettings::SetInt("sound", 1);
+    log.Clear();
+    Restart();
+    EXPECT_TRUE(log.entries.empty());
+    EXPECT_EQ(StoredSettings::GetInt("sound"), 1);
+  }
+}
+
+TEST_F(PlatformStoredSettings, FailedSaveIsReported) {
+  std::filesystem::create_directory(path + ".tmp");
+  StoredSettings::SetInt("a", 1);
+  StoredSettings::Save();
+  engine::AsyncJobs::WaitAll();
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{"Could not save stored settings: Could not open \"" + path +
+                                     ".tmp\": Is a directory"});
+}
+
+}  // namespace

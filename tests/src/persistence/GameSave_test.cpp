@@ -1,0 +1,315 @@
+#include "persistence/GameSave.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "persistence/GameSaveManager.h"
+#include "src/persistence/SaveFolderFixture.h"
+
+using testing_support::Bytes;
+using testing_support::SaveFolderTest;
+
+namespace {
+
+class PersistenceGameSave : public SaveFolderTest {
+ protected:
+  PersistenceGameSave() {
+    manager =
+        engine::GameObject::Create("GameSaveManager")->AddComponent<Internal::GameSaveManager>();
+  }
+
+  // Writes what is queued to the disk, as quitting does.
+  void WriteOut() { runtime->NotifyQuit(); }
+
+  Bytes Written(GameSave& save, const std::string& name = "layout.bin") {
+    save.Save(name);
+    WriteOut();
+    return SaveFile(name);
+  }
+
+  GameSave LoadOf(const std::string& name) {
+    GameSave save(GameSave::Type::READ, -1);
+    save.Load(name);
+    return save;
+  }
+
+  Internal::GameSaveManager* manager = nullptr;
+};
+
+TEST_F(PersistenceGameSave, FieldsAreWrittenByteExactAfterTheVersion) {
+  GameSave save(GameSave::Type::WRITE, 2);
+  save.WriteBool(true);
+  save.WriteBool(false);
+  save.WriteInt(-2);
+  save.WriteLong(0x0102030405060708LL);
+  save.WriteFloat(1.5f);
+  save.WriteDouble(-0.25);
+  save.WriteString("h\xC3\xA9");  // "hé": two characters, three bytes
+  const Bytes expected = {
+      0x02, 0x00, 0x00, 0x00,                          // version
+      0x01, 0x00,                                      // bools
+      0xFE, 0xFF, 0xFF, 0xFF,                          // int
+      0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // long
+      0x00, 0x00, 0xC0, 0x3F,                          // float
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0xBF,  // double
+      0x03, 'h',  0xC3, 0xA9,                          // string
+  };
+  EXPECT_EQ(Written(save), expected);
+}
+
+TEST_F(PersistenceGameSave, VersionAloneMakesAFourByteFile) {
+  GameSave save(GameSave::Type::WRITE, 7);
+  EXPECT_EQ(Written(save), (Bytes{0x07, 0x00, 0x00, 0x00}));
+  EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(PersistenceGameSave, StringPrefixCountsBytesInSevenBitGroups) {
+  struct Case {
+    std::size_t length;
+    Bytes prefix;
+  };
+  const Case cases[] = {{0, {0x00}},
+                        {1, {0x01}},
+                        {127, {0x7F}},
+                        {128, {0x80, 0x01}},
+                        {200, {0xC8, 0x01}},
+                        {16383, {0xFF, 0x7F}},
+                        {16384, {0x80, 0x80, 0x01}}};
+  for (const Case& c : cases) {
+    GameSave save(GameSave::Type::WRITE, 0);
+    save.WriteString(std::string(c.length, 'x'));
+    Bytes file = Written(save);
+    ASSERT_EQ(file.size(), 4 + c.prefix.size() + c.length) << c.length;
+    EXPECT_EQ(Bytes(file.begin() + 4, file.begin() + 4 + c.prefix.size()), c.prefix) << c.length;
+    EXPECT_EQ(LoadOf("layout.bin").ReadString("fallback"), std::string(c.length, 'x'));
+  }
+}
+
+TEST_F(PersistenceGameSave, EveryTypeRoundTripsIncludingExtremesAndNonAsciiText) {
+  const std::string text =
+      "\xC3\x9C"
+      "ber 100 \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
+  GameSave save(GameSave::Type::WRITE, 3);
+  save.WriteBool(true);
+  save.WriteInt(std::numeric_limits<std::int32_t>::min());
+  save.WriteLong(std::numeric_limits<std::int64_t>::max());
+  save.WriteFloat(-std::numeric_limits<float>::infinity());
+  save.WriteDouble(std::numeric_limits<double>::denorm_min());
+  save.WriteString(text);
+  save.WriteString("");
+  save.Save("all.bin");
+  WriteOut();
+
+  GameSave read = LoadOf("all.bin");
+  EXPECT_EQ(read.GetVersion(), 3);
+  EXPECT_TRUE(read.ReadBool(false));
+  EXPECT_EQ(read.ReadInt(0), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(read.ReadLong(0), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(read.ReadFloat(0), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(read.ReadDouble(0), std::numeric_limits<double>::denorm_min());
+  EXPECT_EQ(read.ReadString("fallback"), text);
+  EXPECT_EQ(read.ReadString("fallback"), "");
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(PersistenceGameSave, AnyNonZeroByteReadsAsTrue) {
+  PutSaveFile("flags.bin", {0, 0, 0, 0, 0x00, 0x01, 0x02, 0xFF});
+  GameSave read = LoadOf("flags.bin");
+  EXPECT_FALSE(read.ReadBool(true));
+  EXPECT_TRUE(read.ReadBool(false));
+  EXPECT_TRUE(read.ReadBool(false));
+  EXPECT_TRUE(read.ReadBool(false));
+}
+
+TEST_F(PersistenceGameSave, ReadingPastTheEndReturnsTheFallbackAfterTheGoodFields) {
+  PutSaveFile("score.bin", {0x01, 0, 0, 0, 0x2A, 0, 0, 0});
+  GameSave read = LoadOf("score.bin");
+  EXPECT_EQ(read.ReadInt(-1), 42);
+  EXPECT_EQ(read.ReadInt(-1), -1);
+  EXPECT_EQ(read.ReadString("none"), "none");
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"Unexpected end of save data: 4 bytes needed, 0 left",
+                                      "Unexpected end of save data: 1 bytes needed, 0 left"}));
+}
+
+TEST_F(PersistenceGameSave, MissingFileWarnsAndEveryReadFallsBack) {
+  GameSave read = LoadOf("progress.bin");
+  EXPECT_EQ(
+      log.Messages(engine::LogLevel::Warning),
+      (std::vector<std::string>{"Attempted to load nonexistent save file \"progress.bin\"."}));
+  EXPECT_EQ(read.GetVersion(), 0);
+  EXPECT_FALSE(read.CanRead());
+  EXPECT_EQ(read.ReadInt(5), 5);
+  EXPECT_EQ(read.ReadString("x"), "x");
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(PersistenceGameSave, ZeroLengthFileTurnsToItsBackup) {
+  struct Case {
+    const char* what;
+    bool backupExists;
+    Bytes backup;
+    std::string error;
+    int expectedValue;
+  };
+  const Case cases[] = {
+      {"no backup", false, {}, "File \"gems.bin\" is 0 bytes and no backup is available", -1},
+      {"empty backup", true, {}, "Backup for file \"gems.bin\" is 0 bytes", -1},
+      {"good backup",
+       true,
+       {0, 0, 0, 0, 0x90, 0x01, 0, 0},
+       "File \"gems.bin\" was 0 bytes but a backup was used successfully",
+       400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    std::filesystem::remove(SavePath("gems.bin1"));
+    PutSaveFile("gems.bin", {});
+    if (c.backupExists) PutSaveFile("gems.bin1", c.backup);
+
+    GameSave read = LoadOf("gems.bin");
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{c.error});
+    EXPECT_EQ(read.ReadInt(-1), c.expectedValue);
+    EXPECT_FALSE(GameSave::Exists("gems.bin"));
+    EXPECT_EQ(std::filesystem::exists(SavePath("gems.bin1")), c.backupExists);
+  }
+}
+
+TEST_F(PersistenceGameSave, DamagedFilesFallBackFieldByField) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    int version;
+    int firstInt;
+    std::string string;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"shorter than the version",
+       {0x01, 0x00},
+       0,
+       -1,
+       "fallback",
+       {"Unexpected end of save data: 4 bytes needed, 2 left",
+        "Unexpected end of save data: 4 bytes needed, 0 left",
+        "Unexpected end of save data: 1 bytes needed, 0 left"}},
+      {"string cut short",
+       {1, 0, 0, 0, 9, 0, 0, 0, 0x0A, 'a', 'b', 'c'},
+       1,
+       9,
+       "fallback",
+       {"Unexpected end of save data: 10 bytes needed, 3 left"}},
+      {"string length far beyond the file",
+       {1, 0, 0, 0, 9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x07},
+       1,
+       9,
+       "fallback",
+       {"Unexpected end of save data: 2147483647 bytes needed, 0 left"}},
+      {"string length of six groups",
+       {1, 0, 0, 0, 9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
+       1,
+       9,
+       "fallback",
+       {"Bad 7-bit encoded string length in save data"}},
+      {"string length above 31 bits",
+       {1, 0, 0, 0, 9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F},
+       1,
+       9,
+       "fallback",
+       {"String length in save data is too large"}},
+      {"string length prefix cut short",
+       {1, 0, 0, 0, 9, 0, 0, 0, 0x80},
+       1,
+       9,
+       "fallback",
+       {"Unexpected end of save data: 2 bytes needed, 1 left"}},
+      {"more bytes than fields", {2, 0, 0, 0, 9, 0, 0, 0, 2, 'o', 'k', 0xDE, 0xAD}, 2, 9, "ok", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.Clear();
+    PutSaveFile("damaged.bin", c.file);
+    GameSave read = LoadOf("damaged.bin");
+    EXPECT_EQ(read.GetVersion(), c.version);
+    EXPECT_EQ(read.ReadInt(-1), c.firstInt);
+    EXPECT_EQ(read.ReadString("fallback"), c.string);
+    EXPECT_EQ(log.Errors(), c.errors);
+  }
+}
+
+TEST_F(PersistenceGameSave, RandomBytesNeverReadOutOfBounds) {
+  std::mt19937 random(1234);
+  for (int round = 0; round < 200; ++round) {
+    Bytes file(random() % 64);
+    for (auto& byte : file) byte = static_cast<std::uint8_t>(random());
+    PutSaveFile("random.bin", file);
+    GameSave read = LoadOf("random.bin");
+    read.ReadString("");
+    read.ReadDouble(0);
+    read.ReadBool(false);
+    read.ReadString("");
+    read.ReadLong(0);
+  }
+  SUCCEED();  // the sanitizer build checks the reads
+}
+
+TEST_F(PersistenceGameSave, BadVersionArgumentsAreReported) {
+  GameSave write(GameSave::Type::WRITE, -3);
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "You should provide a valid version number for a WRITE game save file"});
+  EXPECT_EQ(Written(write), (Bytes{0xFD, 0xFF, 0xFF, 0xFF}));
+
+  log.Clear();
+  GameSave read(GameSave::Type::READ, 0);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                              "You should not provide a version number for a READ game save file"});
+  EXPECT_EQ(read.GetVersion(), -1);
+}
+
+TEST_F(PersistenceGameSave, MisusedSavesWarnAndDoNothing) {
+  GameSave write(GameSave::Type::WRITE, 1);
+  write.Load("x.bin");
+  EXPECT_EQ(write.ReadInt(8), 8);
+  EXPECT_FALSE(write.CanRead());
+
+  GameSave read(GameSave::Type::READ, -1);
+  read.WriteInt(1);
+  read.Save("x.bin");
+  EXPECT_EQ(log.Messages(engine::LogLevel::Warning),
+            (std::vector<std::string>{"Load() called on WRITE game save.",
+                                      "Game save not ready to write.",
+                                      "Save() called on READ game save."}));
+  EXPECT_TRUE(manager->saveQueue().empty());
+}
+
+TEST_F(PersistenceGameSave, ConstructionCreatesTheSavesFolder) {
+  std::filesystem::remove_all(GameSave::GetSavesDirectory());
+  GameSave read(GameSave::Type::READ, -1);
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/Saves"));
+}
+
+TEST_F(PersistenceGameSave, ExistsAndDelete) {
+  EXPECT_FALSE(GameSave::Exists("offers.bin"));
+  GameSave::Delete("offers.bin");  // absent: nothing happens
+  PutSaveFile("offers.bin", {2, 0, 0, 0});
+  EXPECT_TRUE(GameSave::Exists("offers.bin"));
+  GameSave::Delete("offers.bin");
+  EXPECT_FALSE(GameSave::Exists("offers.bin"));
+  EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(PersistenceGameSave, SavingWithoutAManagerIsReportedNotLost) {
+  engine::Destroy(manager->gameObject());
+  Step();
+  GameSave save(GameSave::Type::WRITE, 0);
+  save.Save("lost.bin");
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"No save manager to write save \"lost.bin\""});
+}
+
+}  // namespace
