@@ -9,6 +9,41 @@
 
 namespace engine {
 
+ENGINE_REGISTER_COMPONENT(Animator)
+
+namespace {
+std::map<std::string, AnimatorControllerPtr, std::less<>>& NamedControllers() {
+  static std::map<std::string, AnimatorControllerPtr, std::less<>> controllers;
+  return controllers;
+}
+}  // namespace
+
+void AnimatorControllers::Register(const std::string& name, AnimatorControllerPtr controller) {
+  NamedControllers()[name] = std::move(controller);
+}
+
+AnimatorControllerPtr AnimatorControllers::Find(std::string_view name) {
+  auto& controllers = NamedControllers();
+  auto it = controllers.find(name);
+  return it == controllers.end() ? nullptr : it->second;
+}
+
+bool FieldCodec<AnimatorControllerPtr>::Load(AnimatorControllerPtr& field,
+                                             const nlohmann::json& value, LoadContext&,
+                                             std::string& error) {
+  if (!value.is_string()) {
+    error = "expected the name of an animator controller";
+    return false;
+  }
+  field = AnimatorControllers::Find(value.get<std::string>());
+  if (!field) error = "no animator controller named \"" + value.get<std::string>() + "\"";
+  return static_cast<bool>(field);
+}
+
+void Animator::Reflect(Fields<Animator>& f) {
+  f.Add("controller", &Animator::controller).Add("speed", &Animator::speed);
+}
+
 bool Animator::Play(std::string_view state) {
   if (current_ == state && state_) return true;
   if (!controller) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -29,11 +30,30 @@ struct AnimatorController {
 
 using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;
 
+// Controllers by name, for assets: {"type": "Animator", "fields": {"controller": "Stickman"}}.
+class AnimatorControllers {
+ public:
+  static void Register(const std::string& name, AnimatorControllerPtr controller);
+  static AnimatorControllerPtr Find(std::string_view name);
+};
+
+template <>
+struct FieldCodec<AnimatorControllerPtr> {
+  static bool Load(AnimatorControllerPtr& field, const nlohmann::json& value, LoadContext& ctx,
+                   std::string& error);
+  static void Copy(const AnimatorControllerPtr& src, AnimatorControllerPtr& dst,
+                   const CloneContext&) {
+    dst = src;
+  }
+};
+
 class Animator : public Component {
   ENGINE_COMPONENT(Animator)
  public:
   AnimatorControllerPtr controller;
   float speed = 1;
+
+  static void Reflect(Fields<Animator>& f);
 
   // Switches to the named state at its start, unless it is the one playing. An unknown state
   // is logged and changes nothing; returns whether the state is now playing.

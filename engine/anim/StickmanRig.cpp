@@ -136,9 +136,16 @@ void Shape(Transform& parent, PrimitiveMesh primitive, Vec3 position, Vec3 scale
 }  // namespace
 
 const AnimatorControllerPtr& StickmanRig::Controller() {
-  static const AnimatorControllerPtr controller = MakeController();
+  static const AnimatorControllerPtr controller = [] {
+    AnimatorControllerPtr made = MakeController();
+    AnimatorControllers::Register("Stickman", made);
+    return made;
+  }();
   return controller;
 }
+
+// Assets name the stickman's controller from the start.
+[[maybe_unused]] static const bool kStickmanControllerNamed = (StickmanRig::Controller(), true);
 
 Animator* StickmanRig::Build(GameObject& root, const StickmanLook& look) {
   Transform& hips = Part("Hips", root.transform(), {0, kHipHeight, 0})->transform();
