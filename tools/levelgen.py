@@ -103,9 +103,10 @@ def mesh(name, primitive, colour, pos=None, scale=None, rot=None, shading="Lit",
 
 
 # Physics bodies: one place for the collider and body field names.
+FREEZE_ROTATION = 112  # the rigid body's rotation freeze flags, all three axes
 def body(mass=1.0, drag=0.0, gravity=True, kinematic=False):
     return comp("Rigidbody", mass=mass, drag=drag, useGravity=gravity, isKinematic=kinematic,
-                freezeRotation=True)
+                constraints=FREEZE_ROTATION)
 
 
 def box_collider(size, center=(0, 0, 0), trigger=False):
@@ -527,7 +528,8 @@ def leader(level):
              blueTileMaterial=material(SEIZED_TILE), blueBorderTileMaterial=material(SEIZED_BORDER),
              parent="level"),
         # Drag bounds the speed the per-step pushes build up to (about 6 units a second).
-        comp("Rigidbody", mass=1, drag=35, useGravity=True, isKinematic=False, freezeRotation=True),
+        comp("Rigidbody", mass=1, drag=35, useGravity=True, isKinematic=False,
+             constraints=FREEZE_ROTATION),
         capsule_collider(0.35, 1.8, [0, 0.9, 0]),
         sphere_collider(1.0, [0, 0.9, 0], trigger=True),
     ], children=[
