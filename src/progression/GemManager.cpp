@@ -10,6 +10,7 @@
 #include "core/events/DataStorageEvents.h"
 #include "core/events/ProgressionEvents.h"
 #include "core/events/UiEvents.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/platform/CommandRegistry.h"
 #include "persistence/GameSave.h"
 
@@ -124,3 +125,5 @@ void GemManager::RegisterCommands() {
       "spendgems", "Spends the desired amount of gems",
       [this](int count) { SpendGemsCommand(count); }, kCommandNamespace, this);
 }
+
+ENGINE_REGISTER_COMPONENT(GemManager)
