@@ -1,11 +1,24 @@
 #include "BootGame.h"
 
+#include <iostream>
+
 #include "DemoScene.h"
+#include "core/App.h"
+#include "core/EventManager.h"
+#include "core/LaunchCommands.h"
+#include "game/LevelWiring.h"
 
 namespace game {
 
 void BootGame(const LaunchOptions& options) {
-  if (options.demo) BuildDemoScene();
+  if (options.demo) {
+    BuildDemoScene();
+    return;
+  }
+  if (options.traceEvents) EventManager::SetTrace(&std::cout);
+  InstallLevelWiring();
+  LaunchCommands::Schedule(options.exec);
+  StartGame();
 }
 
 }  // namespace game

@@ -14,11 +14,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/DataFolders.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
 
 namespace game {
 namespace {
@@ -88,6 +92,8 @@ int RunGame(const LaunchOptions& o) {
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
   if (ec) return Fail("cannot create the data folder " + o.dataDir + ": " + ec.message());
+  // Set once, before anything can queue a write that reads it on a worker thread.
+  engine::DataFolders::setPersistent(o.dataDir);
 
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::GlRenderer> renderer;
@@ -108,8 +114,11 @@ int RunGame(const LaunchOptions& o) {
     engine::Runtime runtime;
     engine::InputSystem input(window.get());
     auto render = window ? engine::RenderSystem(*window, *renderer) : engine::RenderSystem();
+    engine::TweenSystem tweens;  // these two add themselves to the runtime
+    engine::UiSystem ui;
     runtime.AddSystem(&input);
     runtime.AddSystem(&render);
+    engine::Physics::Install(runtime);
     if (!o.screenshotPath.empty()) render.RequestScreenshot(o.screenshotPath, o.atFrame);
     BootGame(o);
     status = RunLoop(o, render);

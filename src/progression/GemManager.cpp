@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/EventManager.h"
+#include "devtools/DebugShortcuts.h"
 #include "core/ResourceManager.h"
 #include "core/Singleton.h"
 #include "core/events/DataStorageEvents.h"
@@ -124,6 +125,9 @@ void GemManager::RegisterCommands() {
   CommandRegistry::Add(
       "spendgems", "Spends the desired amount of gems",
       [this](int count) { SpendGemsCommand(count); }, kCommandNamespace, this);
+  if (!DebugShortcuts::ConsoleShortcutExists(engine::Key::G)) {
+    DebugShortcuts::Add(engine::Key::G, "addgems 1000", "spendgems 1000");
+  }
 }
 
 ENGINE_REGISTER_COMPONENT(GemManager)

@@ -1,0 +1,5 @@
+#pragma once
+// Hands a freshly loaded level's leader his controls, labels, stone stack and camera.
+
+// Installs the level loader's hooks; called once at boot.
+void InstallLevelWiring();
