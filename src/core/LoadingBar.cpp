@@ -42,13 +42,13 @@ void LoadingBar::Start() {
 
 void LoadingBar::Update() {
   if (!fill) return;
-  MoveFill();
+  Advance(CurrentTarget());
   if (!firstUpdate) FadeIn();
   firstUpdate = false;
 }
 
-void LoadingBar::MoveFill() {
-  float target = CurrentTarget();
+void LoadingBar::Advance(float target) {
+  if (!fill) return;
   float& amount = fill->fillAmount;
   if (amount == target) return;
   if (target != targetProgress) {

@@ -25,10 +25,13 @@ class LoadingBar : public engine::Component {
   // Where the bar is heading now, from the loading queue and the scene load.
   static float CurrentTarget();
 
+  // One frame's move of the fill towards a target: a new target sets the step to half the
+  // remaining distance; a target below the fill is taken at once.
+  void Advance(float target);
+
   void Start() override;
   void Update() override;
 
  private:
-  void MoveFill();
   void FadeIn();
 };
