@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "core/EventManager.h"
-#include "devtools/DebugShortcuts.h"
 #include "core/ResourceManager.h"
 #include "core/Singleton.h"
 #include "core/events/DataStorageEvents.h"
 #include "core/events/ProgressionEvents.h"
 #include "core/events/UiEvents.h"
+#include "devtools/DebugShortcuts.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/platform/CommandRegistry.h"
 #include "persistence/GameSave.h"
