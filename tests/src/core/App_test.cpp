@@ -127,9 +127,11 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   EXPECT_FALSE(overlay->GetComponent<engine::UiRoot>()->enabled());
   EXPECT_EQ(events.size(), 2u);
 
-  engine::AsyncJobs::WaitAll();
-  Step(10);
-  engine::AsyncJobs::WaitAll();
+  // One write at a time: let each finish before the frame that starts the next.
+  for (int frame = 0; frame < 20; ++frame) {
+    engine::AsyncJobs::WaitAll();
+    Step();
+  }
   for (const char* file : {"progress.bin", "score.bin", "gems.bin", "challenges.bin"}) {
     EXPECT_TRUE(GameSave::Exists(file)) << file;
   }
