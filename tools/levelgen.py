@@ -536,8 +536,9 @@ def leader(level):
         comp("TileSeizer", houseTemplate="Templates/House", wreckageTemplate="Templates/Wreckage",
              blueTileMaterial=material(SEIZED_TILE), blueBorderTileMaterial=material(SEIZED_BORDER),
              parent="level"),
-        # Drag bounds the speed the per-step pushes build up to (about 6 units a second).
-        comp("Rigidbody", mass=1, drag=35, useGravity=True, isKinematic=False,
+        # The joystick adds speed x step x 50 = 17 units/s every 0.02 s step; the drag takes
+        # v / (1 + drag x 0.02) per step, so the run settles at 17 / (drag x 0.02): 7 units/s.
+        comp("Rigidbody", mass=1, drag=120, useGravity=True, isKinematic=False,
              constraints=FREEZE_ROTATION),
         capsule_collider(0.35, 1.8, [0, 0.9, 0]),
         sphere_collider(1.0, [0, 0.9, 0], trigger=True),
