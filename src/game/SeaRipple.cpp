@@ -26,7 +26,7 @@ int CellsFor(float length, float cellSize) {
 }
 }  // namespace
 
-void SeaRipple::Awake() {
+void SeaRipple::Start() {
   auto* renderer = GetComponent<engine::MeshRenderer>();
   if (!renderer) return;
   mesh_ = engine::Mesh::PlaneGrid(CellsFor(width, cellSize), CellsFor(depth, cellSize), 1);

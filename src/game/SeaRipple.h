@@ -19,7 +19,7 @@ class SeaRipple : public engine::Component {
   float waveSpeed = 1.5f;  // world units a crest travels per second
 
   static void Reflect(engine::Fields<SeaRipple>& f);
-  void Awake() override;
+  void Start() override;
   void Update() override;
 
   // The surface's height over the flat plane at a local point and a time.
