@@ -161,22 +161,30 @@ def animator():
     return comp("Animator", controller="Stickman")
 
 
-def healthbar(owner, colour):
-    """A bar over the head: HealthbarScript with a filled image under a small UI root."""
-    bar = owner + "/Healthbar"
-    canvas = obj("Canvas", components=[
-        comp("UiRoot", scaleMode="ConstantPixelSize", constantScale=0.01),
-        comp("UiRect", sizeDelta=[110, 16])], children=[
-        obj("Back", components=[comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1]),
-                                comp("Image", color=[0.1, 0.1, 0.12, 0.8])]),
-        obj("Fill", components=[
-            comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-4, -4]),
-            comp("Image", color=colour, type="Filled", fillMethod="Horizontal",
-                 fillOrigin="Left", fillAmount=1)]),
+BAR_BACK = [0.12, 0.12, 0.14, 1]
+
+
+def world_bar(name, colour, width, height, depth=0.03, pos=None, rot=None, components=()):
+    """A fill bar of meshes: a darker back and, in front, the object "Fill" anchored at the
+    bar's left end, whose local X scale is the share filled (its mesh spans the full width at
+    scale 1). The bar lies in its XY plane, seen from its -Z side."""
+    rim = height * 0.25
+    return obj(name, pos=pos, rot=rot, components=components, children=[
+        mesh("Back", "Box", BAR_BACK, scale=[width + rim, height + rim, depth], shading="Flat"),
+        obj("Fill", pos=[-width / 2, 0, -depth], children=[
+            mesh("Mesh", "Box", colour, pos=[width / 2, 0, 0], scale=[width, height, depth],
+                 shading="Flat")]),
     ])
-    return obj("Healthbar", pos=[0, 2.35, 0], components=[
-        comp("HealthbarScript", fightScript=owner, healthbar=bar + "/Canvas/Fill",
-             healthbarCanvas=bar + "/Canvas")], children=[canvas])
+
+
+def healthbar(owner, colour):
+    """A bar over the head, turned square to the camera; HealthbarScript shows "Bar" from the
+    first hit and sets the fill of "Bar/Fill"."""
+    bar = owner + "/Healthbar"
+    return obj("Healthbar", pos=[0, 2.3, 0], components=[
+        comp("HealthbarScript", fightScript=owner, healthbar=bar + "/Bar/Fill",
+             healthbarCanvas=bar + "/Bar")], children=[
+        world_bar("Bar", colour, 1.1, 0.16, components=[comp("FaceCamera")])])
 
 
 def fighter_body(mass, reach):
@@ -260,9 +268,9 @@ def house_template():
         obj("Flag", pos=[0.9, 2.7, 0.9], children=[
             mesh("Pole", "Cylinder", WALL, pos=[0, 0.6, 0], scale=[0.06, 1.2, 0.06]),
             mesh("Cloth", "Box", BLUE, pos=[0.35, 1.0, 0], scale=[0.7, 0.45, 0.04])]),
-        obj("Label", pos=[0, 3.6, 0], components=[
-            comp("TextMesh", text="0/5", characterSize=0.5, color=[1, 1, 1, 1],
-                 anchor="MiddleCenter")]),
+        obj("Label", pos=[0, 3.8, 0], components=[
+            comp("TextMesh", text="0/5", characterSize=0.9, color=[1, 1, 1, 1],
+                 anchor="MiddleCenter"), comp("FaceCamera")]),
         obj("Middle"),
         obj("First Exit", pos=[0, 0, 1.8]),
         exit_spots(),
@@ -485,12 +493,13 @@ def sea(grid, place):
     rows, cols = len(grid), len(grid[0])
     lo, hi = place(-SEA_MARGIN, rows - 1 + SEA_MARGIN), place(cols - 1 + SEA_MARGIN, -SEA_MARGIN)
     centre = [(lo[0] + hi[0]) / 2, -0.8, (lo[2] + hi[2]) / 2]
-    size = [(hi[0] - lo[0] + TILE) / 10, 1, (hi[2] - lo[2] + TILE) / 10]  # the plane is 10 wide
+    width, depth = hi[0] - lo[0] + TILE, hi[2] - lo[2] + TILE
     # The volume lies below the ground tiles: a faller splashes in at its top and dies leaving
     # through its bottom.
-    return obj("Sea", tag="Water", layer="Water", pos=centre, scale=size, components=[
-        comp("MeshRenderer", primitive="Plane", material=material(SEA, "Flat")),
-        box_collider([10, 6, 10], [0, -3.6, 0], trigger=True),
+    return obj("Sea", tag="Water", layer="Water", pos=centre, components=[
+        comp("MeshRenderer", primitive="None", material=material(SEA)),
+        comp("SeaRipple", width=width, depth=depth),
+        box_collider([width, 6, depth], [0, -3.6, 0], trigger=True),
         body(kinematic=True, gravity=False),
         comp("Water", splashEffect="Templates/Splash"),
     ])
@@ -527,8 +536,9 @@ def leader(level):
         comp("TileSeizer", houseTemplate="Templates/House", wreckageTemplate="Templates/Wreckage",
              blueTileMaterial=material(SEIZED_TILE), blueBorderTileMaterial=material(SEIZED_BORDER),
              parent="level"),
-        # Drag bounds the speed the per-step pushes build up to (about 6 units a second).
-        comp("Rigidbody", mass=1, drag=35, useGravity=True, isKinematic=False,
+        # The joystick adds speed x step x 50 = 17 units/s every 0.02 s step; the drag takes
+        # v / (1 + drag x 0.02) per step, so the run settles at 17 / (drag x 0.02): 7 units/s.
+        comp("Rigidbody", mass=1, drag=120, useGravity=True, isKinematic=False,
              constraints=FREEZE_ROTATION),
         capsule_collider(0.35, 1.8, [0, 0.9, 0]),
         sphere_collider(1.0, [0, 0.9, 0], trigger=True),
@@ -560,15 +570,12 @@ def friendly_house(ident, placed, pos, active=True):
 
 
 def pad(ident, placed, pos):
-    canvas = obj("Canvas", pos=[0, 0.08, 0], rot=[90, 0, 0], components=[
-        comp("UiRoot", scaleMode="ConstantPixelSize", constantScale=0.01),
-        comp("UiRect", sizeDelta=[300, 300])], children=[
-        obj("Ring Back", components=[comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1]),
-                                     comp("Image", color=[1, 1, 1, 0.35], shape="Circle")]),
-        obj("Ring", components=[
-            comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1]),
-            comp("Image", color=[0.25, 0.9, 0.35, 1], shape="Circle", type="Filled",
-                 fillMethod="Radial360", fillOrigin="Top", fillAmount=0)]),
+    # The pad's progress: a frame round the plate and a green sheet inside it that spreads
+    # from the left as stones are paid; "Canvas" goes away with the purchase.
+    canvas = obj("Canvas", children=[
+        border_outline("Ring Back", WALL, 1.55, -1.55, 1.55, y=0.1, width=0.16),
+        obj("Ring", pos=[-1.4, 0.08, 0], children=[
+            mesh("Mesh", "Box", [0.3, 0.85, 0.35, 1], pos=[1.4, 0, 0], scale=[2.8, 0.04, 2.8])]),
     ])
     return obj("Pad", ident=ident, pos=pos, components=[
         comp("BuyNewBuilding", greenBorder=f"{ident}/Canvas/Ring", canvas=f"{ident}/Canvas",
@@ -577,12 +584,12 @@ def pad(ident, placed, pos):
              stackStones="player", stoneTemplate="Templates/FlyingStone"),
         box_collider([3, 2, 3], [0, 1, 0], trigger=True),
     ], children=[
-        mesh("Plate", "Box", [0.85, 0.9, 1, 1], pos=[0, 0.03, 0], scale=[3.2, 0.06, 3.2]),
+        mesh("Plate", "Box", [0.55, 0.62, 0.75, 1], pos=[0, 0.03, 0], scale=[3.2, 0.06, 3.2]),
         canvas,
         # The label must hold the price as a whole number: the pad reads it before its first frame.
-        obj("Price", pos=[0, 1.2, 0], components=[
-            comp("TextMesh", text=str(placed["price"]), characterSize=0.6, color=[1, 1, 1, 1],
-                 anchor="MiddleCenter")]),
+        obj("Price", pos=[0, 2.0, 0], components=[
+            comp("TextMesh", text=str(placed["price"]), characterSize=0.9, color=[1, 1, 1, 1],
+                 anchor="MiddleCenter"), comp("FaceCamera")]),
         obj("Middle"),
         nested("Templates/Wreckage", name="Wreckage"),
         friendly_house(None, placed, pos, active=False),
@@ -648,9 +655,9 @@ def enemy_house(ident, placed, pos):
         mesh("Ground Tile", "Box", [0.92, 0.45, 0.4, 1], pos=[0, 0.02, 0],
              scale=[TILE - 0.05, 0.04, TILE - 0.05]),
         *borders,
-        obj("Label", pos=[0, 3.6, 0], components=[
-            comp("TextMesh", text=str(placed["defenders"]), characterSize=0.5,
-                 color=[1, 1, 1, 1], anchor="MiddleCenter")]),
+        obj("Label", pos=[0, 3.8, 0], components=[
+            comp("TextMesh", text=str(placed["defenders"]), characterSize=1.0,
+                 color=[1, 1, 1, 1], anchor="MiddleCenter"), comp("FaceCamera")]),
         obj("Middle", pos=[0, 0, 0]),
         obj("Exit", pos=[0, 0, 2.2]),
         *rubble,

@@ -32,12 +32,6 @@ class PairFilter : public btOverlapFilterCallback {
   }
 };
 
-// Bullet's damping rule v *= (1 - d)^dt made to give v / (1 + drag * dt) per step.
-float DampingFor(float drag, float dt) {
-  if (drag <= 0 || dt <= 0) return 0;
-  return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
-}
-
 btVector3 AxisFactors(int constraints, int firstFlag) {
   auto free = [&](int axis) { return (constraints & (firstFlag << axis)) ? 0.0f : 1.0f; };
   return {free(0), free(1), free(2)};
@@ -244,8 +238,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& body) {
   }
   rb->setCollisionFlags(flags);
   rb->setMassProps(mass, inertia);
-  float dt = Time::fixedDeltaTime();
-  rb->setDamping(DampingFor(body.drag_, dt), DampingFor(body.angularDrag_, dt));
+  rb->setDamping(0, 0);  // drag is applied by ApplyDrag: Bullet's form loses a strong drag
   rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb->setGravity(body.useGravity_ ? world_->getGravity() : btVector3(0, 0, 0));
   rb->setLinearFactor(AxisFactors(body.constraints_, RigidbodyConstraints::FreezePositionX));
@@ -442,8 +435,21 @@ void PhysicsWorld::WriteBack() {
   }
 }
 
+// v / (1 + drag * dt) per step. Bullet's own damping, v * (1 - d)^dt, cannot hold this rule for
+// a drag above about 20 at a 50 Hz step: 1 - d rounds to 0 and the body stops dead.
+void PhysicsWorld::ApplyDrag(float dt) {
+  for (Rigidbody* b : bodies_) {
+    if (!b->proxy_ || b->isKinematic_) continue;
+    auto* rb = static_cast<btRigidBody*>(b->proxy_->object.get());
+    rb->setLinearVelocity(rb->getLinearVelocity() / (1.0f + std::max(b->drag_, 0.0f) * dt));
+    rb->setAngularVelocity(rb->getAngularVelocity() /
+                           (1.0f + std::max(b->angularDrag_, 0.0f) * dt));
+  }
+}
+
 void PhysicsWorld::Step(float dt) {
   Prepare();
+  ApplyDrag(dt);
   world_->stepSimulation(dt, 0);
   aabbsStale_ = true;
   WriteBack();

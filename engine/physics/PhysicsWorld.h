@@ -123,6 +123,7 @@ class PhysicsWorld {
   void BuildBodyShape(Rigidbody& body);
   void ApplyBodySettings(Rigidbody& body);
   void SyncIntoBullet();
+  void ApplyDrag(float dt);
   void SyncLayer(PhysicsProxy& proxy);
   void SyncProxy(PhysicsProxy& proxy, const Vec3& ownerPosition, const Quat& ownerRotation);
   void WriteBack();

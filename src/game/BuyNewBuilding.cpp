@@ -30,6 +30,7 @@ void BuyNewBuilding::Reflect(engine::Fields<BuyNewBuilding>& f) {
 }
 
 void BuyNewBuilding::Start() {
+  setFill(0);  // a mesh bar is laid out at full width and shows an empty pad from here on
   // The price is what the label says as placed in the level.
   const std::string text = Labels::Text(priceTex.get());
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), price);
@@ -67,8 +68,8 @@ engine::Routine BuyNewBuilding::PurchaseStep(ObjectRef player) {
     int n = stackStones->GetStonesNum();
     int c = static_cast<int>(fillAmountStep * static_cast<float>(price)) + 1;
     int take = n < c ? n : c;
-    float grow = n < c ? fillAmountStep * static_cast<float>(take) / static_cast<float>(c)
-                       : fillAmountStep;
+    float grow =
+        n < c ? fillAmountStep * static_cast<float>(take) / static_cast<float>(c) : fillAmountStep;
     setFill(fill() + grow);
     int left = price - static_cast<int>(fill() * static_cast<float>(price)) - 1;
     Labels::SetText(priceTex.get(), "X" + std::to_string(left));

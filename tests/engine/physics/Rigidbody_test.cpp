@@ -101,10 +101,13 @@ TEST_F(RigidbodyTest, PositionSetDirectlyIsATeleportThatKeepsTheVelocity) {
 
 TEST_F(RigidbodyTest, DragSlowsByItsPerStepRule) {
   Rigidbody* body = FloatingBall();
-  body->setDrag(5);
-  body->setVelocity({2, 0, 0});
-  Steps(1);
-  EXPECT_NEAR(body->velocity().x, 2 / (1 + 5 * 0.02f), 1e-4f);
+  for (float drag : {5.0f, 120.0f}) {  // a strong drag too, as the leader's run uses
+    SCOPED_TRACE(drag);
+    body->setDrag(drag);
+    body->setVelocity({2, 0, 0});
+    Steps(1);
+    EXPECT_NEAR(body->velocity().x, 2 / (1 + drag * 0.02f), 1e-4f);
+  }
 }
 
 TEST_F(RigidbodyTest, FrozenAxesStayStill) {

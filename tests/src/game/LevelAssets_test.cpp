@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +16,15 @@
 
 #include "common/RuntimeFixture.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/GameplayTypes.h"
+#include "game/PlayerMovement.h"
+#include "game/SoldierMovement.h"
 
 namespace {
 
@@ -258,6 +264,43 @@ TEST_F(LevelAssetsLoad, FirstLevelHasAHouseAPadAndOneEnemyHouse) {
   engine::Transform* pad = level->transform().Find("Pad");
   ASSERT_NE(pad, nullptr);
   EXPECT_TRUE(HasComponent(pad->gameObject(), "BuyNewBuilding"));
+}
+
+// Pushes the leader as a joystick held fully forward does: the leader's own per-step velocity
+// change, every fixed step.
+class StickHeldForward : public engine::Component {
+  ENGINE_COMPONENT(StickHeldForward)
+ public:
+  void FixedUpdate() override {
+    auto* movement = GetComponent<PlayerMovement>();
+    auto* body = GetComponent<engine::Rigidbody>();
+    if (!movement || !body) return;
+    body->AddForce({0, 0, Gameplay::RunSpeed(movement->speed)}, engine::ForceMode::VelocityChange);
+  }
+};
+
+TEST_F(LevelAssetsLoad, TheLeaderRunsBrisklyAndTheArmyKeepsUp) {
+  engine::Template level = engine::Assets::LoadTemplate(LevelPath(1));
+  ASSERT_TRUE(level) << Joined(log.Errors());
+  engine::GameObject* root = engine::Instantiate(level);
+  engine::GameObject* leader = &root->transform().Find("Player")->gameObject();
+  leader->AddComponent<StickHeldForward>();
+  Step(25, 0.02f);  // half a second to settle into the run
+  float from = leader->transform().position().z;
+  Step(25, 0.02f);
+  float speed = (leader->transform().position().z - from) / 0.5f;
+  std::printf("leader speed %.2f units/s\n", speed);
+  EXPECT_GE(speed, 6.0f);
+  EXPECT_LE(speed, 8.0f);
+  // Soldiers step towards their slots by a fixed distance each fixed step: as a speed, both
+  // their steps must outrun the leader or the formation falls behind.
+  engine::Template soldier = engine::Assets::LoadTemplate("Templates/Soldier");
+  ASSERT_TRUE(soldier);
+  auto* follower = soldier.prototype->GetComponent<SoldierMovement>();
+  ASSERT_NE(follower, nullptr);
+  for (float step : {follower->followSpeed, follower->followPlayerSpeed}) {
+    EXPECT_GT(Gameplay::RunSpeed(step) / 0.02f, speed);
+  }
 }
 
 }  // namespace
