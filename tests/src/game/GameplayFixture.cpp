@@ -1,8 +1,8 @@
 #include "src/game/GameplayFixture.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/physics/Rigidbody.h"
 #include "game/StackStones.h"

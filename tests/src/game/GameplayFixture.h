@@ -35,8 +35,7 @@ class GameplayTest : public testing_support::RuntimeTest {
     managers->AddComponent<MessageManager>();
     game = managers->AddComponent<GameManager>();
     Steps(1);
-    EventManager::instance->AddListener<Events::Progression::Fail>(&recorder_,
-                                                                   [this] { ++fails; });
+    EventManager::instance->AddListener<Events::Progression::Fail>(&recorder_, [this] { ++fails; });
   }
   ~GameplayTest() override { engine::Assets::SetRoot(GAME_ASSETS_DIR); }
 
