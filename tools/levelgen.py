@@ -222,7 +222,8 @@ def loot_template(kind):
               if coin else stone_visual())
     return obj(kind, tag=kind, layer="Effects", components=[
         comp("CoinMovement", collectableObject=kind),
-        body(mass=0.2),
+        # Heavy enough that the burst's force sends it a few units, not out of sight.
+        body(mass=25 if coin else 4, drag=0.5),
         sphere_collider(0.2) if coin else box_collider([0.3, 0.25, 0.3]),
     ], children=[visual])
 
@@ -538,9 +539,12 @@ def leader(level):
              parent="level"),
         # The joystick adds speed x step x 50 = 17 units/s every 0.02 s step; the drag takes
         # v / (1 + drag x 0.02) per step, so the run settles at 17 / (drag x 0.02): 7 units/s.
-        comp("Rigidbody", mass=1, drag=120, useGravity=True, isKinematic=False,
-             constraints=FREEZE_ROTATION),
-        capsule_collider(0.35, 1.8, [0, 0.9, 0]),
+        # The drag holds the run only: he falls at gravity's pace.
+        comp("Rigidbody", mass=1, drag=120, horizontalDragOnly=True, useGravity=True,
+             isKinematic=False, constraints=FREEZE_ROTATION),
+        # The solid body reaches up over the stone stack, where taken loot flies to (4 above
+        # his feet), so loot is counted when it arrives.
+        capsule_collider(0.35, 4.6, [0, 2.3, 0]),
         sphere_collider(1.0, [0, 0.9, 0], trigger=True),
     ], children=[
         figure(BLUE, sword),

@@ -5,14 +5,16 @@
 
 namespace engine {
 namespace {
-// The named layers; the others stay free for the game's use by number.
-constexpr std::array<std::pair<std::string_view, int>, 6> kNamed = {{
+// The named layers. The engine's own sit where physics and rendering expect them ("Ignore
+// Raycast" 2, "UI" 5, which collides with nothing); the game's start at 8.
+constexpr std::array<std::pair<std::string_view, int>, 7> kNamed = {{
     {"Default", 0},
-    {"UI", 1},
-    {"Ground", 2},
-    {"Characters", 3},
-    {"Effects", 4},
-    {"Water", 5},
+    {"Ignore Raycast", 2},
+    {"Water", 4},
+    {"UI", 5},
+    {"Ground", 8},
+    {"Characters", 9},
+    {"Effects", 10},
 }};
 }  // namespace
 

@@ -441,7 +441,10 @@ void PhysicsWorld::ApplyDrag(float dt) {
   for (Rigidbody* b : bodies_) {
     if (!b->proxy_ || b->isKinematic_) continue;
     auto* rb = static_cast<btRigidBody*>(b->proxy_->object.get());
-    rb->setLinearVelocity(rb->getLinearVelocity() / (1.0f + std::max(b->drag_, 0.0f) * dt));
+    btVector3 v = rb->getLinearVelocity();
+    float keep = 1.0f / (1.0f + std::max(b->drag_, 0.0f) * dt);
+    rb->setLinearVelocity(b->horizontalDragOnly_ ? btVector3(v.x() * keep, v.y(), v.z() * keep)
+                                                 : v * keep);
     rb->setAngularVelocity(rb->getAngularVelocity() /
                            (1.0f + std::max(b->angularDrag_, 0.0f) * dt));
   }

@@ -155,6 +155,7 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& position, float radiu
 void Rigidbody::Reflect(Fields<Rigidbody>& f) {
   f.Add("mass", &Rigidbody::mass_)
       .Add("drag", &Rigidbody::drag_)
+      .Add("horizontalDragOnly", &Rigidbody::horizontalDragOnly_)
       .Add("angularDrag", &Rigidbody::angularDrag_)
       .Add("useGravity", &Rigidbody::useGravity_)
       .Add("isKinematic", &Rigidbody::isKinematic_)

@@ -5,7 +5,8 @@
 // Sleeping is off: gameplay bodies are always simulated.
 //
 // Velocities are in units and radians per second. Drag slows the body by v <- v / (1 + drag * dt)
-// each step; the same rule holds for angular drag.
+// each step; the same rule holds for angular drag. With horizontalDragOnly the vertical part is
+// left alone: characters whose run a strong drag bounds still fall at gravity's pace.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +56,8 @@ class Rigidbody : public Component {
   void setDrag(float drag);
   float angularDrag() const { return angularDrag_; }
   void setAngularDrag(float drag);
+  bool horizontalDragOnly() const { return horizontalDragOnly_; }
+  void setHorizontalDragOnly(bool only) { horizontalDragOnly_ = only; }
   bool useGravity() const { return useGravity_; }
   void setUseGravity(bool use);
   // A kinematic body is moved only by its transform and MovePosition; forces do nothing.
@@ -95,6 +98,7 @@ class Rigidbody : public Component {
   float mass_ = 1;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
+  bool horizontalDragOnly_ = false;
   bool useGravity_ = true;
   bool isKinematic_ = false;
   int constraints_ = RigidbodyConstraints::None;

@@ -8,7 +8,8 @@ ENGINE_REGISTER_COMPONENT(Water)
 void Water::Reflect(engine::Fields<Water>& f) { f.Add("splashEffect", &Water::splashEffect); }
 
 void Water::OnTriggerEnter(engine::Collider& other) {
-  if (!splashEffect) return;
+  // A body splashes, not the reach volumes and swords around it.
+  if (!splashEffect || other.isTrigger()) return;
   engine::GameObject* splash = engine::Instantiate(
       splashEffect, other.gameObject()->transform().position(), engine::Quat(1, 0, 0, 0),
       transform().parent());

@@ -25,9 +25,7 @@ class WaterTest : public GameplayTest {
   }
 };
 
-// Disabled: the sea's own volume never hears the leader enter (no splash is made), while the
-// leader's exit from it is reported; under investigation in the physics contact delivery.
-TEST_F(WaterTest, DISABLED_AFallSplashesOnEntryKillsOnExitAndFailsOnce) {
+TEST_F(WaterTest, AFallSplashesOnEntryKillsOnExitAndFailsOnce) {
   ObjectRef player = leader;
   Teleport(*leader, engine::Vec3(8, 0.5f, 0));
   int splashAt = -1, goneAt = -1;
