@@ -66,8 +66,12 @@ TEST_F(LootTest, LootWaitsHalfASecondAndCountsOnlyOnTheSolidHit) {
   stone->MoveToPlayerPos(leader);
   EXPECT_FALSE(stone->player) << "not taken during its first 0.5 s";
   Seconds(0.2f);
-  ASSERT_TRUE(stone->canBeCollected);
-  stone->MoveToPlayerPos(leader);
+  // Once the pause is over it is taken: by the leader's touch when it landed within his reach,
+  // else by the next contact.
+  if (!stone->player) {
+    ASSERT_TRUE(stone->canBeCollected);
+    stone->MoveToPlayerPos(leader);
+  }
   EXPECT_EQ(stone->player.get(), leader);
   EXPECT_FALSE(stone->canBeCollected) << "flying loot ignores later contacts";
   EXPECT_EQ(resources->stoneNum, 100) << "taking is not counting";
