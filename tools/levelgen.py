@@ -168,11 +168,11 @@ def healthbar(owner, colour):
         comp("UiRoot", scaleMode="ConstantPixelSize", constantScale=0.01),
         comp("UiRect", sizeDelta=[110, 16])], children=[
         obj("Back", components=[comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1]),
-                                comp("Image", color=[0.1, 0.1, 0.12, 0.8])]),
+                                comp("Image", color=[0.1, 0.1, 0.12, 0.8], raycastTarget=False)]),
         obj("Fill", components=[
             comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[-4, -4]),
             comp("Image", color=colour, type="Filled", fillMethod="Horizontal",
-                 fillOrigin="Left", fillAmount=1)]),
+                 fillOrigin="Left", fillAmount=1, raycastTarget=False)]),
     ])
     return obj("Healthbar", pos=[0, 2.35, 0], components=[
         comp("HealthbarScript", fightScript=owner, healthbar=bar + "/Canvas/Fill",
@@ -564,11 +564,13 @@ def pad(ident, placed, pos):
         comp("UiRoot", scaleMode="ConstantPixelSize", constantScale=0.01),
         comp("UiRect", sizeDelta=[300, 300])], children=[
         obj("Ring Back", components=[comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1]),
-                                     comp("Image", color=[1, 1, 1, 0.35], shape="Circle")]),
+                                     comp("Image", color=[1, 1, 1, 0.35], shape="Circle",
+                                          raycastTarget=False)]),
         obj("Ring", components=[
             comp("UiRect", anchorMin=[0, 0], anchorMax=[1, 1]),
             comp("Image", color=[0.25, 0.9, 0.35, 1], shape="Circle", type="Filled",
-                 fillMethod="Radial360", fillOrigin="Top", fillAmount=0)]),
+                 fillMethod="Radial360", fillOrigin="Top", fillAmount=0,
+                 raycastTarget=False)]),
     ])
     return obj("Pad", ident=ident, pos=pos, components=[
         comp("BuyNewBuilding", greenBorder=f"{ident}/Canvas/Ring", canvas=f"{ident}/Canvas",
