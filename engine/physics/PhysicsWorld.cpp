@@ -32,10 +32,10 @@ class PairFilter : public btOverlapFilterCallback {
   }
 };
 
-// Bullet's damping rule v *= (1 - d)^dt made to give v / (1 + drag * dt) per step.
-float DampingFor(float drag, float dt) {
-  if (drag <= 0 || dt <= 0) return 0;
-  return 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+// The per-step drag rule v / (1 + drag * dt). Not through Bullet's damping v *= (1 - d)^dt: for
+// drag * dt above about 0.4 the matching d rounds to 1 in float and the body stops dead.
+float DragFactor(float drag, float dt) {
+  return drag > 0 ? 1.0f / (1.0f + drag * dt) : 1.0f;
 }
 
 btVector3 AxisFactors(int constraints, int firstFlag) {
@@ -244,8 +244,7 @@ void PhysicsWorld::ApplyBodySettings(Rigidbody& body) {
   }
   rb->setCollisionFlags(flags);
   rb->setMassProps(mass, inertia);
-  float dt = Time::fixedDeltaTime();
-  rb->setDamping(DampingFor(body.drag_, dt), DampingFor(body.angularDrag_, dt));
+  rb->setDamping(0, 0);  // drag is applied by ApplyDrag
   rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb->setGravity(body.useGravity_ ? world_->getGravity() : btVector3(0, 0, 0));
   rb->setLinearFactor(AxisFactors(body.constraints_, RigidbodyConstraints::FreezePositionX));
@@ -442,8 +441,18 @@ void PhysicsWorld::WriteBack() {
   }
 }
 
+void PhysicsWorld::ApplyDrag(float dt) {
+  for (Rigidbody* b : bodies_) {
+    if (b->isKinematic_) continue;
+    auto* rb = static_cast<btRigidBody*>(b->proxy_->object.get());
+    rb->setLinearVelocity(rb->getLinearVelocity() * DragFactor(b->drag_, dt));
+    rb->setAngularVelocity(rb->getAngularVelocity() * DragFactor(b->angularDrag_, dt));
+  }
+}
+
 void PhysicsWorld::Step(float dt) {
   Prepare();
+  ApplyDrag(dt);
   world_->stepSimulation(dt, 0);
   aabbsStale_ = true;
   WriteBack();

@@ -98,6 +98,8 @@ class PhysicsWorld {
   static bool ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b);
 
  private:
+  // Slows every dynamic body by its drag, once per step.
+  void ApplyDrag(float dt);
   struct Pair {
     std::uint64_t key;  // both colliders' slot indices, lower first
     Collider* a;

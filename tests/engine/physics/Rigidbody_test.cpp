@@ -105,6 +105,11 @@ TEST_F(RigidbodyTest, DragSlowsByItsPerStepRule) {
   body->setVelocity({2, 0, 0});
   Steps(1);
   EXPECT_NEAR(body->velocity().x, 2 / (1 + 5 * 0.02f), 1e-4f);
+  body->setDrag(35);  // the leader's: a drag this heavy must still let a body move
+  body->setVelocity({17, 0, 0});
+  Steps(1);
+  EXPECT_NEAR(body->velocity().x, 17 / (1 + 35 * 0.02f), 1e-3f);
+  EXPECT_GT(body->transform().position().x, 0.1f);
 }
 
 TEST_F(RigidbodyTest, FrozenAxesStayStill) {
