@@ -53,6 +53,9 @@ enum class Key : std::uint16_t {
   Count
 };
 
+// The key's name as people read it ("G", "Escape", "F1").
+const char* KeyName(Key key);
+
 struct Touch {
   int fingerId = 0;
   Vec2 position;  // pixels, origin bottom-left, y up (as screen coordinates are read)

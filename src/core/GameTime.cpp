@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Time.h"
 
 using engine::Time;
@@ -57,3 +58,5 @@ void GameTime::Reset() {
   lastFrameEquivalenceUpdateFrameNumber = -1;
   frameEquivalence = unscaledFrameEquivalence = 1;
 }
+
+ENGINE_REGISTER_COMPONENT(GameTime)

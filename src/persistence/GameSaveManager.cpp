@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 
+#include "core/ResourceManager.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileIo.h"
 #include "persistence/GameSave.h"
@@ -18,6 +20,14 @@ std::string Quoted(const std::string& name) {
 
 void GameSaveManager::Awake() {
   instance = this;
+}
+
+void GameSaveManager::Start() {
+  if (ResourceManager::instance) {
+    ResourceManager::instance->AddToLoadingQueue([this] { Init(); }, LOADING_STEP_NAME);
+  } else {
+    Init();
+  }
 }
 
 void GameSaveManager::OnDestroy() {
@@ -38,7 +48,7 @@ void GameSaveManager::Save(const std::string& name, std::vector<std::uint8_t> da
 }
 
 void GameSaveManager::Init() {
-  StartRoutine(WriteQueue());
+  if (!writer_) writer_ = StartRoutine(WriteQueue());
 }
 
 engine::Routine GameSaveManager::WriteQueue() {
@@ -116,5 +126,7 @@ GameSaveManager::SaveQueueElement* GameSaveManager::Find(const std::string& name
   }
   return nullptr;
 }
+
+ENGINE_REGISTER_COMPONENT(GameSaveManager)
 
 }  // namespace Internal

@@ -32,13 +32,15 @@ class GameSaveManager : public engine::Component {
 
   // Queues the bytes of one file; a file already waiting keeps its place and takes the new data.
   void Save(const std::string& name, std::vector<std::uint8_t> data);
-  // The loading step: starts the writer routine.
+  // The loading step: starts the writer routine (once; later calls leave it running).
   void Init();
 
   const std::deque<SaveQueueElement>& saveQueue() const { return saveQueue_; }
   bool writing() const { return pendingWrites_ > 0; }
 
   void Awake() override;
+  // Queues Init as a loading step; without a loading queue the writer starts at once.
+  void Start() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
@@ -54,6 +56,7 @@ class GameSaveManager : public engine::Component {
   SaveQueueElement* Find(const std::string& name);
 
   std::deque<SaveQueueElement> saveQueue_;
+  engine::RoutineHandle writer_;
   int pendingWrites_ = 0;
 };
 

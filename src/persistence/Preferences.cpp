@@ -1,5 +1,6 @@
 #include "persistence/Preferences.h"
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/platform/StoredSettings.h"
 
 using engine::StoredSettings;
@@ -113,3 +114,5 @@ void Preferences::SaveBool(const std::string& key, bool value) {
 void Preferences::Flush() {
   StoredSettings::Save();
 }
+
+ENGINE_REGISTER_COMPONENT(Preferences)

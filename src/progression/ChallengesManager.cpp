@@ -6,6 +6,7 @@
 #include "core/Singleton.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/DataStorageEvents.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "persistence/GameSave.h"
 #include "progression/LevelChallengeData.h"
@@ -141,3 +142,5 @@ void ChallengesManager::EndAllChallenges() {
 bool ChallengesManager::IsValidIndex(int index) const {
   return index >= 0 && index < static_cast<int>(challenges.size());
 }
+
+ENGINE_REGISTER_COMPONENT(ChallengesManager)

@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include "core/EventManager.h"
+#include "devtools/DebugShortcuts.h"
 #include "core/ResourceManager.h"
 #include "core/Singleton.h"
 #include "core/events/DataStorageEvents.h"
 #include "core/events/ProgressionEvents.h"
 #include "core/events/UiEvents.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/platform/CommandRegistry.h"
 #include "persistence/GameSave.h"
 
@@ -123,4 +125,9 @@ void GemManager::RegisterCommands() {
   CommandRegistry::Add(
       "spendgems", "Spends the desired amount of gems",
       [this](int count) { SpendGemsCommand(count); }, kCommandNamespace, this);
+  if (!DebugShortcuts::ConsoleShortcutExists(engine::Key::G)) {
+    DebugShortcuts::Add(engine::Key::G, "addgems 1000", "spendgems 1000");
+  }
 }
+
+ENGINE_REGISTER_COMPONENT(GemManager)

@@ -11,6 +11,7 @@
 #include "core/events/CoreEvents.h"
 #include "core/events/DataStorageEvents.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandRegistry.h"
 #include "persistence/GameSave.h"
@@ -284,3 +285,5 @@ void LevelManager::RegisterCommands() {
       [] { EventManager::instance->Call<Events::Progression::Restart>(); }, kCommandNamespace,
       this);
 }
+
+ENGINE_REGISTER_COMPONENT(LevelManager)

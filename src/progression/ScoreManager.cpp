@@ -7,6 +7,7 @@
 #include "core/Singleton.h"
 #include "core/events/DataStorageEvents.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/assets/TypeRegistry.h"
 #include "persistence/GameSave.h"
 #include "progression/ChallengesManager.h"
 #include "progression/LevelManager.h"
@@ -127,3 +128,5 @@ int ScoreManager::GetAddedScoreMultiplierForRange(int levelNumber, int rangeStar
   };
   return multiplesUpTo(end) - multiplesUpTo(rangeStart - 1);
 }
+
+ENGINE_REGISTER_COMPONENT(ScoreManager)

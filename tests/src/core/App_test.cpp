@@ -1,14 +1,24 @@
 #include "core/App.h"
 
+#include <string>
+#include <vector>
+
 #include "common/RuntimeFixture.h"
 #include "core/AppConfig.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/ResourceManager.h"
 #include "core/SceneTransitionManager.h"
+#include "core/StartupManager.h"
+#include "core/events/CoreEvents.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/platform/StoredSettings.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/OpacityGroup.h"
+#include "engine/ui/UiRoot.h"
+#include "persistence/GameSave.h"
+#include "src/persistence/SaveFolderFixture.h"
 
 using testing_support::RuntimeTest;
 using Store = App::Store;
@@ -70,21 +80,61 @@ TEST_F(AppTest, TheShippedConfigurationLoads) {
   EXPECT_TRUE(log.Errors().empty());
 }
 
-// The shipped start-up scene brings up the managers, runs its queue behind the loading screen
-// and opens the game scene; the game scene's first Init leaves the level ready to play.
-TEST_F(AppTest, StartupSceneOpensTheGameScene) {
+// The shipped start-up scene on an empty data folder, run as the game runs it: the managers queue
+// their steps, the start-up manager hands over by itself, the queue runs behind the loading
+// screen, and the game scene opens behind the overlay with one PreInit and one Init.
+class AppStartupTest : public testing_support::SaveFolderTest {
+ protected:
+  AppStartupTest() {
+    engine::StoredSettings::Open(folder + "/" + engine::StoredSettings::FILE_NAME);
+  }
+
+  engine::TweenSystem tweens;
+  std::vector<std::string> events;
+  struct Recorder {
+  } recorder;
+};
+
+TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   ASSERT_TRUE(StartGame());
-  EXPECT_NE(App::currentConfig, nullptr);
-  ASSERT_NE(ResourceManager::instance, nullptr);
-  // The preferences manager is not in the scene yet; start the hand-over as it would.
-  SceneTransitionManager::instance->TransitionFromStartupSceneToGameScene();
-  Step(120);
+  EventManager& bus = *EventManager::instance;
+  bus.AddListener<Events::Core::PreInit>(&recorder, [this] { events.push_back("PreInit"); });
+  bus.AddListener<Events::Core::Init>(&recorder, [this] { events.push_back("Init"); });
+  Step();
+  // Every manager's step, in the scene's order, then the start-up manager's own.
+  EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
+            (std::vector<std::string>{"Internal.GameSaveManager", "LevelManager", "ScoreManager",
+                                      "GemManager", "ChallengesManager", "TweenSystem",
+                                      "Garbage collection"}));
+  EXPECT_TRUE(StartupManager::IsInitialized());
+
+  for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {
+    // The loading screen is up, under the overlay, until the game scene takes over.
+    ASSERT_NE(engine::GameObject::Find("LoadingScreen"), nullptr) << "frame " << frame;
+    Step();
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"PreInit", "Init"}));
   EXPECT_EQ(engine::SceneLoader::activeSceneName(), "GameScene");
-  EXPECT_TRUE(ResourceManager::instance->IsLoadingDone());
+  EXPECT_EQ(engine::GameObject::Find("LoadingScreen"), nullptr);
   ASSERT_NE(GameManager::instance, nullptr);
   EXPECT_EQ(GameManager::instance->GetState(), GameManager::State::READY_TO_PLAY);
-  EXPECT_FLOAT_EQ(SceneTransitionManager::instance->GetOverlayAlpha(), 0);
-  EXPECT_TRUE(log.Errors().empty());
+
+  Step(30);
+  // The overlay outlived the start-up scene and ended transparent, its root off.
+  engine::GameObject* overlay = engine::GameObject::Find("SceneTransitionOverlay");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FLOAT_EQ(overlay->GetComponent<engine::OpacityGroup>()->alpha, 0);
+  EXPECT_FALSE(overlay->GetComponent<engine::UiRoot>()->enabled());
+  EXPECT_EQ(events.size(), 2u);
+
+  engine::AsyncJobs::WaitAll();
+  Step(10);
+  engine::AsyncJobs::WaitAll();
+  for (const char* file : {"progress.bin", "score.bin", "gems.bin", "challenges.bin"}) {
+    EXPECT_TRUE(GameSave::Exists(file)) << file;
+  }
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+  EXPECT_TRUE(log.Messages(engine::LogLevel::Warning).empty());
 }
 
 }  // namespace
