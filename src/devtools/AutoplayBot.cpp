@@ -101,6 +101,9 @@ engine::Routine AutoplayBot::Listen() {
   engine::CommandRegistry::Add(
       "cycle", "Each restart loads the next common level, 1 to N",
       [this](int n) { levelCycle = n; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "quitafter", "Quits once this many levels have ended", [this](int n) { quitAfterLevels = n; },
+      "autoplay", this);
 }
 
 // Taps until the start screen lets the level begin.
@@ -117,6 +120,11 @@ engine::Routine AutoplayBot::TapToStart() {
 engine::Routine AutoplayBot::RestartSoon(float seconds) {
   restarting_ = true;
   co_await engine::WaitForSecondsRealtime{seconds};
+  EndLevel();
+  if (quitAfterLevels > 0 && levelsStarted_ >= quitAfterLevels) {
+    engine::Runtime::current().RequestQuit();
+    co_return;
+  }
   if (levelCycle > 0) {
     std::string line = "level " + std::to_string(nextCycleLevel_);
     engine::CommandResult result = engine::CommandRegistry::Run(line);
@@ -131,6 +139,11 @@ void AutoplayBot::OnLoadLevel(int levelNumber) {
   ++levelsStarted_;
   Say("level " + std::to_string(levelNumber) + " start " + std::to_string(levelsStarted_) +
       " rss " + std::to_string(ResidentKilobytes()) + " kB");
+}
+
+void AutoplayBot::EndLevel() {
+  Say("level end " + std::to_string(levelsStarted_) + " rss " +
+      std::to_string(ResidentKilobytes()) + " kB");
 }
 
 void AutoplayBot::OnFail() {

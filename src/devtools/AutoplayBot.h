@@ -26,6 +26,8 @@ class AutoplayBot : public engine::Component {
   // With a count above 0, each restart loads the next common level (1 … levelCycle, then 1
   // again) through the console's "level" command, so that a long run visits every level.
   int levelCycle = 0;
+  // With a count above 0, the run quits once that many levels have ended.
+  int quitAfterLevels = 0;
   int wantedArmy = 5;          // soldiers to gather before storming
   float collectPatience = 14;  // longest wait at a house, game seconds
   float buyPatience = 3;       // seconds without a stone spent before leaving a pad
@@ -57,6 +59,7 @@ class AutoplayBot : public engine::Component {
   engine::Routine Listen();
   engine::Routine TapToStart();
   engine::Routine RestartSoon(float seconds);
+  void EndLevel();
   void OnLoadLevel(int levelNumber);
   void OnFail();
 
