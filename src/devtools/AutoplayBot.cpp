@@ -158,6 +158,8 @@ void AutoplayBot::BeginLevel(GameObject& level) {
   engine::Transform* player = level.transform().Find("Player");
   leader_ = player ? &player->gameObject() : nullptr;
   givenUp_.clear();
+  enemyHouses_.clear();
+  for (GameObject* house : ObjectsWith<EnemyHouseScript>(level)) enemyHouses_.emplace_back(house);
   ReadGround(level);
   levelStart_ = engine::Time::time();
   playing_ = leader_ != nullptr;
@@ -320,7 +322,9 @@ std::vector<GameObject*> AutoplayBot::OpenPads() const {
 
 std::vector<GameObject*> AutoplayBot::EnemyHouses() const {
   std::vector<GameObject*> houses;
-  for (GameObject* house : ObjectsWith<EnemyHouseScript>(*level_)) {
+  for (const auto& ref : enemyHouses_) {
+    GameObject* house = ref.get();
+    if (!house) continue;
     bool givenUp = std::any_of(givenUp_.begin(), givenUp_.end(),
                                [house](const auto& ref) { return ref.get() == house; });
     if (!givenUp) houses.push_back(house);

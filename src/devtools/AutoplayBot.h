@@ -90,6 +90,8 @@ class AutoplayBot : public engine::Component {
   engine::Ref<engine::GameObject> leader_;
   engine::Ref<engine::GameObject> goal_;
   std::vector<engine::Ref<engine::GameObject>> givenUp_;
+  // Enemy houses are only ever removed, so the level's are read once at its start.
+  std::vector<engine::Ref<engine::GameObject>> enemyHouses_;
   std::vector<Tile> ground_;
   std::vector<Tile> blocked_;  // enemy houses other than the goal
   Phase phase_ = Phase::Waiting;
