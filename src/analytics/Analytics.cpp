@@ -6,6 +6,7 @@
 #include "core/events/ProgressionEvents.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/platform/AnalyticsService.h"
+#include "persistence/Preferences.h"
 
 using engine::AnalyticsService;
 
@@ -17,10 +18,17 @@ void Analytics::Start() {
   events.AddListener<Progression::Start>(this, [] { OnStart(); });
   events.AddListener<Progression::Fail>(this, [] { OnFail(); });
   events.AddListener<Progression::Win>(this, [] { OnWin(); });
+  Preferences::reporter.onSwitch = [](const std::string& preference, bool on) {
+    OnPreferenceChange(preference, on);
+  };
+  Preferences::reporter.onValue = [](const std::string& preference, const std::string& value) {
+    OnPreferenceChange(preference, value);
+  };
 }
 
 void Analytics::OnDestroy() {
   if (EventManager::instance) EventManager::instance->RemoveListeners(this);
+  Preferences::reporter = {};
 }
 
 void Analytics::Init() {

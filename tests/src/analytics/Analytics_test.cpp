@@ -13,6 +13,7 @@
 #include "analytics/SessionAnalytics.h"
 #include "core/events/ProgressionEvents.h"
 #include "engine/platform/AnalyticsService.h"
+#include "persistence/Preferences.h"
 #include "src/progression/ProgressionFixture.h"
 
 using engine::DesktopAnalyticsService;
@@ -215,6 +216,19 @@ TEST(AnalyticsExtensionsTest, LevelIds) {
   for (const auto& [type, number, id] : table) {
     EXPECT_EQ(AnalyticsExtensions::GetLevelId(type, number), id);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnalyticsTest, PreferenceChangesAreReported) {
+  auto* preferences = managers->AddComponent<Preferences>();
+  Boot();
+  preferences->SetSound(false);
+  std::vector<json> sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back()["event"], "Preferences:Sound:Off") << sent.back().dump();
 }
 
 }  // namespace
