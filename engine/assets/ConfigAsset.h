@@ -24,14 +24,7 @@ class ConfigAsset : public Object {
   std::string assetPath_;
 };
 
-#define ENGINE_CONFIG(Class)                       \
- public:                                           \
-  static constexpr const char* kTypeName = #Class; \
-  std::string TypeName() const override {          \
-    return kTypeName;                              \
-  }                                                \
-                                                   \
- private:
+#define ENGINE_CONFIG(Class) ENGINE_OBJECT_TYPE(Class)
 
 #define ENGINE_REGISTER_CONFIG(Class) ENGINE_REGISTER_COMPONENT(Class)
 

@@ -20,14 +20,7 @@ class Collider;
 struct Collision;
 
 // Declares the component's type name for the log and the type registry.
-#define ENGINE_COMPONENT(Class)                    \
- public:                                           \
-  static constexpr const char* kTypeName = #Class; \
-  std::string TypeName() const override {          \
-    return kTypeName;                              \
-  }                                                \
-                                                   \
- private:
+#define ENGINE_COMPONENT(Class) ENGINE_OBJECT_TYPE(Class)
 
 class Component : public Object {
  public:

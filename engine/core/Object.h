@@ -9,6 +9,16 @@
 #include <type_traits>
 #include <vector>
 
+// Declares an object type's name, for the log and the type registry.
+#define ENGINE_OBJECT_TYPE(Class)                  \
+ public:                                           \
+  static constexpr const char* kTypeName = #Class; \
+  std::string TypeName() const override {          \
+    return kTypeName;                              \
+  }                                                \
+                                                   \
+ private:
+
 namespace engine {
 
 class Object {
