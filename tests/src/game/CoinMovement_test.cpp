@@ -75,12 +75,13 @@ TEST_F(LootTest, LootWaitsHalfASecondAndCountsOnlyOnTheSolidHit) {
   EXPECT_EQ(stone->player.get(), leader);
   EXPECT_FALSE(stone->canBeCollected) << "flying loot ignores later contacts";
   EXPECT_EQ(resources->stoneNum, 100) << "taking is not counting";
-  Steps(5);
-  EXPECT_EQ(resources->stoneNum, 100) << "flying is not counting either";
-  // Bring it onto the leader's solid body: that hit counts it.
-  stone->player = nullptr;
-  Teleport(*stone->gameObject(), leader->transform().position() + engine::Vec3(0, 0.9f, 0.3f));
-  for (int step = 0; step < 5 && stone; ++step) Steps(1);
+  // It flies to the leader and is counted when it reaches his solid body, not before.
+  for (int step = 0; step < 200 && stone; ++step) {
+    Steps(1);
+    if (stone) {
+      EXPECT_EQ(resources->stoneNum, 100) << "counted while still flying";
+    }
+  }
   EXPECT_FALSE(stone) << "the stone reached the leader's body";
   EXPECT_EQ(resources->stoneNum, 101);
   EXPECT_EQ(stack->stones.size(), 101u);
