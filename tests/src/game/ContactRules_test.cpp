@@ -5,9 +5,7 @@
 
 #include "game/EnemyHouseScript.h"
 #include "game/FightScript.h"
-#include "game/FollowedMatrix.h"
 #include "game/HouseScript.h"
-#include "game/PlayerCollisions.h"
 #include "game/PlayerMovement.h"
 #include "game/SoldierCollisions.h"
 #include "game/SoldierMovement.h"

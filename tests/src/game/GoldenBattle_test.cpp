@@ -1,6 +1,7 @@
 // A whole battle stepped at a fixed rate must come out the same every run: the leader and the
 // soldiers of a friendly house storm an enemy house, loot flies, the emptied building is hacked.
-// The state after the battle is hashed and compared with a stored constant.
+// The state at checkpoints along the battle (from the fixture's fixed random seed) is hashed and
+// compared with a stored constant.
 //
 // When a gameplay change is meant to alter the battle, run
 //   ./build/debug/tests/unit_tests --gtest_filter='GoldenBattle*'
