@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/EventManager.h"
 #include "core/LaunchCommands.h"
+#include "devtools/AutoplayBot.h"
 #include "game/LevelWiring.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void BootGame(const LaunchOptions& options) {
   if (options.traceEvents) EventManager::SetTrace(&std::cout);
   InstallLevelWiring();
   LaunchCommands::Schedule(options.exec);
+  if (options.autoplay) AutoplayBot::Create();
   StartGame();
 }
 

@@ -80,7 +80,10 @@ std::suspend_always Promise::await_transform(const std::shared_ptr<JobState>& jo
 
 namespace {
 RoutineScheduler* g_scheduler = nullptr;
-}
+// Frame times are floats summed in doubles: 25 frames of 0.02f fall short of 0.5 s by a few
+// nanoseconds. A microsecond of slack ends such a wait in the frame that reaches it.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
 
 RoutineScheduler* RoutineScheduler::current() {
   return g_scheduler;
@@ -188,9 +191,9 @@ bool RoutineScheduler::Ready(const Slot& slot, WaitKind phase) const {
     case WaitKind::NextFrame:
       return true;
     case WaitKind::ScaledTime:
-      return Time::time() >= wait.until - 1e-9;
+      return Time::time() >= wait.until - kTimeTolerance;
     case WaitKind::RealTime:
-      return Time::realtimeSinceStartup() >= wait.until - 1e-9;
+      return Time::realtimeSinceStartup() >= wait.until - kTimeTolerance;
     case WaitKind::Until:
       return wait.condition();
     case WaitKind::While:

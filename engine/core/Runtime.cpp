@@ -230,7 +230,7 @@ void Runtime::DestroyQueued() {
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
     for (auto& p : destroyQueue_) {
-      (p.at <= Time::time() + 1e-9 ? due : later).push_back(p);
+      (p.at <= Time::time() + 1e-6 ? due : later).push_back(p);  // float frames, as in waits
     }
     destroyQueue_ = std::move(later);
     if (due.empty()) return;

@@ -5,7 +5,9 @@
 #include <numbers>
 
 #include "engine/core/Time.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 
 ENGINE_REGISTER_COMPONENT(SeaRipple)
 
@@ -45,8 +47,13 @@ float SeaRipple::HeightAt(float x, float z, float seconds) const {
 }
 
 void SeaRipple::Update() {
+  // Nothing draws in headless runs: the waves would cost frames for no one.
+  auto* render = engine::Runtime::current().FindSystem<engine::RenderSystem>();
+  if (render && render->rendering()) Ripple(static_cast<float>(engine::Time::time()));
+}
+
+void SeaRipple::Ripple(float seconds) {
   if (!mesh_) return;
-  auto seconds = static_cast<float>(engine::Time::time());
   std::vector<engine::Vec3> moved = flat_;
   for (engine::Vec3& v : moved) v.y = HeightAt(v.x, v.z, seconds);
   mesh_->SetVertices(moved);

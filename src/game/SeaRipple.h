@@ -21,6 +21,8 @@ class SeaRipple : public engine::Component {
   static void Reflect(engine::Fields<SeaRipple>& f);
   void Start() override;
   void Update() override;
+  // Moves the surface to its shape at the given scaled time.
+  void Ripple(float seconds);
 
   // The surface's height over the flat plane at a local point and a time.
   float HeightAt(float x, float z, float seconds) const;

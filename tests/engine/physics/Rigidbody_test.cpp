@@ -110,6 +110,17 @@ TEST_F(RigidbodyTest, DragSlowsByItsPerStepRule) {
   }
 }
 
+TEST_F(RigidbodyTest, HorizontalDragOnlyLeavesTheFallAlone) {
+  Rigidbody* body = FloatingBall();
+  body->setDrag(120);
+  body->setHorizontalDragOnly(true);
+  body->setVelocity({2, -3, 1});
+  Steps(1);
+  EXPECT_NEAR(body->velocity().x, 2 / (1 + 120 * 0.02f), 1e-4f);
+  EXPECT_NEAR(body->velocity().z, 1 / (1 + 120 * 0.02f), 1e-4f);
+  EXPECT_NEAR(body->velocity().y, -3, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, FrozenAxesStayStill) {
   Rigidbody* body = FloatingBall();
   body->setConstraints(RigidbodyConstraints::FreezePositionY |

@@ -103,9 +103,9 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   Step();
   // Every manager's step, in the scene's order, then the start-up manager's own.
   EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
-            (std::vector<std::string>{"Internal.GameSaveManager", "LevelManager", "ScoreManager",
-                                      "GemManager", "ChallengesManager", "TweenSystem",
-                                      "Garbage collection"}));
+            (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
+                                      "ScoreManager", "GemManager", "ChallengesManager",
+                                      "TweenSystem", "Garbage collection"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {

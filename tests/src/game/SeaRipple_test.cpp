@@ -31,8 +31,9 @@ TEST_F(SeaRippleTest, SpansItsSizeAndMovesItsHeightsAndNormals) {
   auto [minX, maxX] =
       std::minmax_element(first.begin(), first.end(), [](auto& a, auto& b) { return a.x < b.x; });
   EXPECT_NEAR(maxX->x - minX->x, 30, 1e-4f);
-  std::vector<engine::Vec3> before = first;
-  Step(10);
+  ripple->Ripple(0);
+  std::vector<engine::Vec3> before = ripple->mesh()->vertices();
+  ripple->Ripple(0.3f);
   const auto& after = ripple->mesh()->vertices();
   float moved = 0, highest = 0, tilt = 0;
   for (std::size_t i = 0; i < after.size(); ++i) {

@@ -1,0 +1,428 @@
+#include "devtools/AutoplayBot.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <map>
+
+#include "core/EventManager.h"
+#include "core/events/CoreEvents.h"
+#include "core/events/ProgressionEvents.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/CommandRegistry.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "game/BuyNewBuilding.h"
+#include "game/EnemyHouseScript.h"
+#include "game/FollowedMatrix.h"
+#include "game/GameplayTypes.h"
+#include "game/HouseScript.h"
+#include "game/StackStones.h"
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+namespace Progression = Events::Progression;
+
+namespace {
+
+constexpr float kTileSize = 4;  // the level tool's ground tiles
+constexpr float kHouseReach = 0.8f;
+constexpr float kPadReach = 0.6f;
+constexpr float kStormReach = 1.0f;
+constexpr float kRearrive = 1.5f;  // how far past its reach the leader may drift before re-steering
+
+float FlatDistance(Vec3 a, Vec3 b) {
+  return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
+
+std::string Seconds(float seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", seconds);
+  return text;
+}
+
+template <class T>
+std::vector<GameObject*> ObjectsWith(GameObject& root) {
+  std::vector<GameObject*> out;
+  for (T* component : root.GetComponentsInChildren<T>()) out.push_back(component->gameObject());
+  return out;
+}
+
+}  // namespace
+
+AutoplayBot* AutoplayBot::Create() {
+  auto* holder = GameObject::Create("Autoplay", &engine::Runtime::current().persistentScene());
+  return holder->AddComponent<AutoplayBot>();
+}
+
+long AutoplayBot::ResidentKilobytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void AutoplayBot::Start() {
+  StartRoutine(Listen());
+}
+
+// --- the level's course -------------------------------------------------------------------------
+
+engine::Routine AutoplayBot::Listen() {
+  // The bus comes with the start-up scene.
+  co_await engine::WaitUntil{[] { return EventManager::instance != nullptr; }};
+  EventManager& bus = *EventManager::instance;
+  bus.AddListener<Progression::LoadLevel>(
+      this, [this](const Progression::LoadLevel& e) { OnLoadLevel(e.levelNumber); });
+  bus.AddListener<Events::Core::Init>(this, [this] {
+    playing_ = started_ = restarting_ = false;
+    Release();
+    StartRoutine(TapToStart());
+  });
+  bus.AddListener<Progression::Start>(this, [this] {
+    started_ = true;
+    GameObject* leader = GameObject::FindWithTag(Tags::PLAYER);
+    engine::Transform* root = leader ? leader->transform().parent() : nullptr;
+    if (root) BeginLevel(root->gameObject());
+  });
+  bus.AddListener<Progression::Fail>(this, [this] { OnFail(); });
+  engine::CommandRegistry::Add(
+      "levelseconds", "Game seconds a level may last under the bot (0: no limit)",
+      [this](float seconds) { levelTimeLimit = seconds; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "cycle", "Each restart loads the next common level, 1 to N",
+      [this](int n) { levelCycle = n; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "quitafter", "Quits once this many levels have ended", [this](int n) { quitAfterLevels = n; },
+      "autoplay", this);
+}
+
+// Taps until the start screen lets the level begin.
+engine::Routine AutoplayBot::TapToStart() {
+  co_await engine::WaitForSecondsRealtime{0.5f};
+  while (!started_) {
+    engine::Input::FeedPointerDown(PressPoint());
+    co_await engine::NextFrame{};
+    engine::Input::FeedPointerUp(PressPoint());
+    co_await engine::WaitForSecondsRealtime{1};
+  }
+}
+
+engine::Routine AutoplayBot::RestartSoon(float seconds) {
+  restarting_ = true;
+  co_await engine::WaitForSecondsRealtime{seconds};
+  EndLevel();
+  if (quitAfterLevels > 0 && levelsStarted_ >= quitAfterLevels) {
+    engine::Runtime::current().RequestQuit();
+    co_return;
+  }
+  if (levelCycle > 0) {
+    std::string line = "level " + std::to_string(nextCycleLevel_);
+    engine::CommandResult result = engine::CommandRegistry::Run(line);
+    if (!result.ok) Say("\"" + line + "\" failed: " + result.message);
+    nextCycleLevel_ = nextCycleLevel_ % levelCycle + 1;
+  }
+  EventManager::instance->Call<Progression::Restart>();
+}
+
+void AutoplayBot::OnLoadLevel(int levelNumber) {
+  report_.clear();
+  ++levelsStarted_;
+  Say("level " + std::to_string(levelNumber) + " start " + std::to_string(levelsStarted_) +
+      " rss " + std::to_string(ResidentKilobytes()) + " kB");
+}
+
+void AutoplayBot::EndLevel() {
+  Say("level end " + std::to_string(levelsStarted_) + " rss " +
+      std::to_string(ResidentKilobytes()) + " kB");
+}
+
+void AutoplayBot::OnFail() {
+  if (playing_) Say("the leader died at " + Seconds(PlayTime()));
+  playing_ = false;
+  Release();
+  if (!restarting_ && EventManager::instance) StartRoutine(RestartSoon(1.5f));
+}
+
+void AutoplayBot::BeginLevel(GameObject& level) {
+  level_ = &level;
+  engine::Transform* player = level.transform().Find("Player");
+  leader_ = player ? &player->gameObject() : nullptr;
+  givenUp_.clear();
+  enemyHouses_.clear();
+  for (GameObject* house : ObjectsWith<EnemyHouseScript>(level)) enemyHouses_.emplace_back(house);
+  ReadGround(level);
+  levelStart_ = engine::Time::time();
+  playing_ = leader_ != nullptr;
+  phase_ = Phase::Waiting;
+  NextPhase();
+}
+
+void AutoplayBot::Update() {
+  if (!playing_ || !leader_ || !level_) return;
+  if (levelTimeLimit > 0 && PlayTime() > levelTimeLimit) {
+    Say("time limit at " + Seconds(PlayTime()));
+    playing_ = false;
+    Release();
+    if (!restarting_ && EventManager::instance) StartRoutine(RestartSoon(0));
+    return;
+  }
+  bool done = false;
+  switch (phase_) {
+    case Phase::Collect:
+      done = StepCollect();
+      break;
+    case Phase::Buy:
+      done = StepBuy();
+      break;
+    case Phase::Storm:
+      done = StepStorm();
+      break;
+    case Phase::Waiting:
+    case Phase::Cleared:
+      break;
+  }
+  if (done) NextPhase();
+}
+
+// --- the plan -----------------------------------------------------------------------------------
+
+// Soldiers first (unless the army has just come from a house), then an open pad while stones
+// last, then the nearest enemy house; back to a house after each storm.
+void AutoplayBot::NextPhase() {
+  Phase previous = phase_;
+  Release();
+  phaseStart_ = lastProgress_ = engine::Time::time();
+  std::vector<GameObject*> houses = FriendlyHouses();
+  std::vector<GameObject*> pads = OpenPads();
+  std::vector<GameObject*> enemies = EnemyHouses();
+  if (previous != Phase::Collect && previous != Phase::Buy && ArmySize() < wantedArmy &&
+      !houses.empty() && !enemies.empty()) {
+    phase_ = Phase::Collect;
+    goal_ = Nearest(houses);
+    progressMark_ = ArmySize();
+  } else if (!pads.empty() && Stones() > 0) {
+    phase_ = Phase::Buy;
+    goal_ = Nearest(pads);
+    progressMark_ = Stones();
+  } else if (!enemies.empty()) {
+    phase_ = Phase::Storm;
+    goal_ = Nearest(enemies);
+  } else {
+    phase_ = Phase::Cleared;
+    goal_ = nullptr;
+    Say("level cleared at " + Seconds(PlayTime()));
+    if (levelTimeLimit > 0 && !restarting_ && EventManager::instance) {
+      StartRoutine(RestartSoon(2));
+    }
+  }
+}
+
+bool AutoplayBot::StepCollect() {
+  if (!goal_) return true;
+  GoTo(goal_->transform().position(), kHouseReach);
+  double now = engine::Time::time();
+  bool enough = ArmySize() >= wantedArmy;
+  if (enough || now - phaseStart_ > collectPatience) {
+    Say("collected " + std::to_string(ArmySize() - progressMark_) + " soldiers (army " +
+        std::to_string(ArmySize()) + ") at " + Seconds(PlayTime()));
+    return true;
+  }
+  return false;
+}
+
+bool AutoplayBot::StepBuy() {
+  auto* pad = goal_ ? goal_->GetComponent<BuyNewBuilding>() : nullptr;
+  if (!pad) return true;
+  if (pad->bought()) {
+    Say("bought a pad at " + Seconds(PlayTime()) + ", " + std::to_string(Stones()) +
+        " stones left");
+    return true;
+  }
+  double now = engine::Time::time();
+  bool arrived = FlatDistance(leader_->transform().position(), goal_->transform().position()) <
+                 kPadReach + kRearrive;
+  GoTo(goal_->transform().position(), kPadReach);
+  if (!arrived || Stones() < progressMark_) lastProgress_ = now;
+  progressMark_ = std::min(progressMark_, Stones());
+  if (Stones() == 0 || now - lastProgress_ > buyPatience || now - phaseStart_ > 60) {
+    Say("left a pad unbought at " + Seconds(PlayTime()) + ", " + std::to_string(Stones()) +
+        " stones left");
+    givenUp_.emplace_back(goal_.get());
+    return true;
+  }
+  return false;
+}
+
+bool AutoplayBot::StepStorm() {
+  if (!goal_) {
+    Say("stormed an enemy house at " + Seconds(PlayTime()) + ", army " +
+        std::to_string(ArmySize()));
+    return true;
+  }
+  if (engine::Time::time() - phaseStart_ > stormPatience) {
+    Say("gave up on an enemy house at " + Seconds(PlayTime()));
+    givenUp_.emplace_back(goal_.get());
+    return true;
+  }
+  GoTo(goal_->transform().position(), kStormReach);
+  return false;
+}
+
+// Steers along the ground toward a goal; lets go within reach and steers again only once the
+// leader has drifted clearly away (fights push him about).
+void AutoplayBot::GoTo(Vec3 goal, float arriveDistance) {
+  Vec3 here = leader_->transform().position();
+  float distance = FlatDistance(here, goal);
+  if (distance < arriveDistance || (!pressed_ && distance < arriveDistance + kRearrive)) {
+    Release();
+    return;
+  }
+  blocked_.clear();
+  for (GameObject* house : EnemyHouses()) {
+    if (house != goal_.get()) blocked_.push_back(TileAt(house->transform().position()));
+  }
+  std::vector<Tile> path = Path(TileAt(here), TileAt(goal));
+  Vec3 next = path.size() > 1 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
+  Vec2 direction(next.x - here.x, next.z - here.z);
+  if (glm::length(direction) > 1e-4f) Steer(glm::normalize(direction));
+}
+
+GameObject* AutoplayBot::Nearest(const std::vector<GameObject*>& objects) const {
+  Vec3 here = leader_->transform().position();
+  auto closer = [here](GameObject* a, GameObject* b) {
+    return FlatDistance(a->transform().position(), here) <
+           FlatDistance(b->transform().position(), here);
+  };
+  return *std::min_element(objects.begin(), objects.end(), closer);
+}
+
+std::vector<GameObject*> AutoplayBot::FriendlyHouses() const {
+  return ObjectsWith<HouseScript>(*level_);
+}
+
+std::vector<GameObject*> AutoplayBot::OpenPads() const {
+  std::vector<GameObject*> pads;
+  for (BuyNewBuilding* pad : level_->GetComponentsInChildren<BuyNewBuilding>()) {
+    bool givenUp = std::any_of(givenUp_.begin(), givenUp_.end(),
+                               [pad](const auto& ref) { return ref.get() == pad->gameObject(); });
+    if (!pad->bought() && !givenUp) pads.push_back(pad->gameObject());
+  }
+  return pads;
+}
+
+std::vector<GameObject*> AutoplayBot::EnemyHouses() const {
+  std::vector<GameObject*> houses;
+  for (const auto& ref : enemyHouses_) {
+    GameObject* house = ref.get();
+    if (!house) continue;
+    bool givenUp = std::any_of(givenUp_.begin(), givenUp_.end(),
+                               [house](const auto& ref) { return ref.get() == house; });
+    if (!givenUp) houses.push_back(house);
+  }
+  return houses;
+}
+
+int AutoplayBot::ArmySize() const {
+  auto* army = leader_ ? leader_->GetComponent<FollowedMatrix>() : nullptr;
+  return army ? static_cast<int>(std::count_if(army->allSoldiers.begin(), army->allSoldiers.end(),
+                                               [](const auto& s) { return s.get() != nullptr; }))
+              : 0;
+}
+
+int AutoplayBot::Stones() const {
+  auto* stack = leader_ ? leader_->GetComponent<StackStones>() : nullptr;
+  return stack ? stack->GetStonesNum() : 0;
+}
+
+float AutoplayBot::PlayTime() const {
+  return static_cast<float>(engine::Time::time() - levelStart_);
+}
+
+void AutoplayBot::Say(const std::string& line) {
+  report_.push_back(line);
+  std::printf("autoplay: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// --- the ground ---------------------------------------------------------------------------------
+
+void AutoplayBot::ReadGround(GameObject& level) {
+  ground_.clear();
+  engine::Transform* ground = level.transform().Find("Ground");
+  if (!ground) return;
+  for (engine::Transform* tile : ground->children()) ground_.push_back(TileAt(tile->position()));
+}
+
+AutoplayBot::Tile AutoplayBot::TileAt(Vec3 position) const {
+  return {static_cast<int>(std::lround(position.x / kTileSize)),
+          static_cast<int>(std::lround(position.z / kTileSize))};
+}
+
+bool AutoplayBot::Walkable(Tile tile) const {
+  return std::find(ground_.begin(), ground_.end(), tile) != ground_.end() &&
+         std::find(blocked_.begin(), blocked_.end(), tile) == blocked_.end();
+}
+
+// The shortest walk over ground tiles (breadth first, four neighbours), start and goal included;
+// empty when the goal can't be reached, and then the bot heads straight for it.
+std::vector<AutoplayBot::Tile> AutoplayBot::Path(Tile from, Tile to) const {
+  auto key = [](Tile t) { return std::pair(t.col, t.row); };
+  std::map<std::pair<int, int>, Tile> cameFrom{{key(from), from}};
+  std::deque<Tile> open{from};
+  while (!open.empty()) {
+    Tile tile = open.front();
+    open.pop_front();
+    if (tile == to) break;
+    for (Tile step : {Tile{1, 0}, Tile{-1, 0}, Tile{0, 1}, Tile{0, -1}}) {
+      Tile next{tile.col + step.col, tile.row + step.row};
+      if ((next == to || Walkable(next)) && cameFrom.emplace(key(next), tile).second) {
+        open.push_back(next);
+      }
+    }
+  }
+  if (!cameFrom.contains(key(to))) return {};
+  std::vector<Tile> path{to};
+  while (!(path.back() == from)) path.push_back(cameFrom.at(key(path.back())));
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// --- the finger ---------------------------------------------------------------------------------
+
+// The leader's push is world forward × V + world right × H, so the deflection is the world
+// direction's (x, z); the finger goes down at one point and slides that way, past the ring.
+void AutoplayBot::Steer(Vec2 direction) {
+  if (!pressed_) {
+    pointer_ = PressPoint();
+    engine::Input::FeedPointerDown(pointer_);
+    pressed_ = true;
+    return;  // the joystick centres on the press; the slide comes next frame
+  }
+  float reach =
+      0.3f * static_cast<float>(std::min(engine::Screen::width(), engine::Screen::height()));
+  Vec2 target = PressPoint() + direction * reach;
+  if (glm::length(target - pointer_) < 0.5f) return;
+  pointer_ = target;
+  engine::Input::FeedPointerMove(pointer_);
+}
+
+void AutoplayBot::Release() {
+  if (!pressed_) return;
+  engine::Input::FeedPointerUp(pointer_);
+  pressed_ = false;
+}
+
+Vec2 AutoplayBot::PressPoint() const {
+  return {0.5f * static_cast<float>(engine::Screen::width()),
+          0.3f * static_cast<float>(engine::Screen::height())};
+}

@@ -1,0 +1,110 @@
+#pragma once
+// A bot that plays through the on-screen joystick, the way a player's finger would: it taps to
+// start a level, looks at the level to make a plan (collect soldiers from a friendly house, stand
+// on a pad to buy it, storm the enemy houses one by one), steers the leader along the ground to
+// each goal in turn, and restarts after a fail. It prints one line per phase ("autoplay: ...")
+// with the game time since Start, and the process's resident memory at each level start.
+//
+// The bot only reads the level (positions, tags, counts) and feeds pointer input; it never calls
+// into the gameplay.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+
+class AutoplayBot : public engine::Component {
+  ENGINE_COMPONENT(AutoplayBot)
+ public:
+  enum class Phase { Waiting, Collect, Buy, Storm, Cleared };
+
+  // Game seconds a level may last before the bot restarts it; 0: no limit (the run's frame limit
+  // ends it). A cleared level also ends then, 2 s after the last house has fallen.
+  float levelTimeLimit = 0;
+  // With a count above 0, each restart loads the next common level (1 … levelCycle, then 1
+  // again) through the console's "level" command, so that a long run visits every level.
+  int levelCycle = 0;
+  // With a count above 0, the run quits once that many levels have ended.
+  int quitAfterLevels = 0;
+  int wantedArmy = 5;          // soldiers to gather before storming
+  float collectPatience = 14;  // longest wait at a house, game seconds
+  float buyPatience = 3;       // seconds without a stone spent before leaving a pad
+  float stormPatience = 90;    // seconds before giving up on an enemy house
+
+  // Makes the bot in the persistent scene; it waits for the event bus by itself.
+  static AutoplayBot* Create();
+  // Resident memory of this process in kB (from /proc/self/statm); 0 when unreadable.
+  static long ResidentKilobytes();
+
+  void Start() override;
+  void Update() override;
+
+  // Plans a level that has just started; called on Start, or directly by a test or benchmark
+  // that builds a level without the scene flow.
+  void BeginLevel(engine::GameObject& level);
+  Phase phase() const { return phase_; }
+  int levelsStarted() const { return levelsStarted_; }
+  // The phase lines printed so far in this level (also written to standard output).
+  const std::vector<std::string>& report() const { return report_; }
+
+ private:
+  struct Tile {
+    int col;
+    int row;
+    bool operator==(const Tile&) const = default;
+  };
+
+  engine::Routine Listen();
+  engine::Routine TapToStart();
+  engine::Routine RestartSoon(float seconds);
+  void EndLevel();
+  void OnLoadLevel(int levelNumber);
+  void OnFail();
+
+  void NextPhase();
+  bool StepCollect();
+  bool StepBuy();
+  bool StepStorm();
+  void GoTo(engine::Vec3 goal, float arriveDistance);
+  engine::GameObject* Nearest(const std::vector<engine::GameObject*>& objects) const;
+  std::vector<engine::GameObject*> FriendlyHouses() const;
+  std::vector<engine::GameObject*> OpenPads() const;
+  std::vector<engine::GameObject*> EnemyHouses() const;
+  int ArmySize() const;
+  int Stones() const;
+  float PlayTime() const;
+  void Say(const std::string& line);
+
+  void ReadGround(engine::GameObject& level);
+  Tile TileAt(engine::Vec3 position) const;
+  bool Walkable(Tile tile) const;
+  std::vector<Tile> Path(Tile from, Tile to) const;
+
+  void Steer(engine::Vec2 direction);
+  void Release();
+  engine::Vec2 PressPoint() const;
+
+  engine::Ref<engine::GameObject> level_;
+  engine::Ref<engine::GameObject> leader_;
+  engine::Ref<engine::GameObject> goal_;
+  std::vector<engine::Ref<engine::GameObject>> givenUp_;
+  // Enemy houses are only ever removed, so the level's are read once at its start.
+  std::vector<engine::Ref<engine::GameObject>> enemyHouses_;
+  std::vector<Tile> ground_;
+  std::vector<Tile> blocked_;  // enemy houses other than the goal
+  Phase phase_ = Phase::Waiting;
+  double levelStart_ = 0;
+  double phaseStart_ = 0;
+  double lastProgress_ = 0;
+  int progressMark_ = 0;
+  bool playing_ = false;
+  bool started_ = false;
+  bool restarting_ = false;
+  bool pressed_ = false;
+  engine::Vec2 pointer_{0, 0};
+  int levelsStarted_ = 0;
+  int nextCycleLevel_ = 2;
+  std::vector<std::string> report_;
+};

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Soak run: the autoplay bot plays LEVELS levels in a row headless (each ends with the leader's
+# death, 2 s after the last enemy house falls, or after SECONDS_PER_LEVEL of game time; then a restart
+# loads the next common level). Fails on a crash, a non-zero exit, an error line in the log, or
+# too few levels played, and reports the resident memory after the 20th and the last level.
+#
+#   tools/soak.sh [GAME_BINARY]        (default: build/release/app/game)
+#   LEVELS=200 SECONDS_PER_LEVEL=60 tools/soak.sh
+set -u
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+game="${1:-$root/build/release/app/game}"
+levels="${LEVELS:-200}"
+seconds="${SECONDS_PER_LEVEL:-60}"
+common_levels=20
+# A safety net only: every level ends well before this many frames.
+frames=$(((levels + 1) * (seconds + 10) * 60))
+
+if [[ ! -x "$game" ]]; then
+  echo "soak: no game binary at $game (build it: cmake --preset release && cmake --build --preset release -j 6)" >&2
+  exit 2
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+log="$work/soak.log"
+
+start=$(date +%s)
+"$game" --headless --autoplay --frames "$frames" --data-dir "$work/data" \
+  --exec "autoplay.levelseconds $seconds" --exec "autoplay.cycle $common_levels" \
+  --exec "autoplay.quitafter $levels" >"$log" 2>&1
+status=$?
+elapsed=$(($(date +%s) - start))
+
+rss_after() {  # resident kB printed when level $1 ended
+  sed -n "s/^autoplay: level end $1 rss \([0-9]*\) kB$/\1/p" "$log"
+}
+
+failed=0
+played=$(grep -c '^autoplay: level end ' "$log")
+deaths=$(grep -c '^autoplay: the leader died' "$log")
+cleared=$(grep -c '^autoplay: level cleared' "$log")
+errors=$(grep -c '^\[error\]' "$log")
+
+echo "soak: $played levels played in ${elapsed} s wall time (exit status $status)"
+echo "soak: $cleared cleared, $deaths ended by the leader's death, the rest by the time limit"
+if ((status != 0)); then
+  echo "soak: FAILED: the game exited with status $status"
+  tail -n 20 "$log"
+  failed=1
+fi
+if ((errors > 0)); then
+  echo "soak: FAILED: $errors error lines in the log; the first ones:"
+  grep '^\[error\]' "$log" | head -n 10
+  failed=1
+fi
+if ((played < levels)); then
+  echo "soak: FAILED: only $played of $levels levels played"
+  failed=1
+fi
+
+early=$(rss_after 20)
+late=$(rss_after "$levels")
+if [[ -n "$early" && -n "$late" ]]; then
+  echo "soak: resident memory after level 20: $early kB, after level $levels: $late kB ($((late - early)) kB more)"
+fi
+exit $failed
