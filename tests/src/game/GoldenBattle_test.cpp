@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0xBC9D12FC6E77B74DULL;
+constexpr std::uint64_t kGoldenHash = 0x79836D05DFD3F913ULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 
