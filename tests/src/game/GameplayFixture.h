@@ -1,12 +1,14 @@
 #pragma once
 // A level of the gameplay fixtures stepped headless at 50 frames per second (one physics step a
-// frame), with the event bus, the game state and a recorder of Fail. The fixture levels are small
-// sources in tests/fixtures/game/levels, expanded by the level tool once per test binary.
+// frame), with the event bus, the game state, a recorder of Fail and the shared random generator
+// at a fixed seed. The fixture levels are small sources in tests/fixtures/game/levels, expanded
+// by the level tool once per test binary.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/RuntimeFixture.h"
 #include "core/EventManager.h"
@@ -17,6 +19,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "utils/DRandom.h"
 
 namespace gameplay_test {
 
@@ -26,8 +29,11 @@ const std::string& FixtureAssets();
 class GameplayTest : public testing_support::RuntimeTest {
  protected:
   static constexpr float kStep = 0.02f;
+  static constexpr int kSeed = 20240611;
 
   GameplayTest() {
+    // Loot bursts in random directions: a scenario repeats only from a fixed seed.
+    DRandom::R() = DRandom::Generator(kSeed);
     engine::Physics::Install(*runtime);
     engine::Assets::SetRoot(FixtureAssets());
     engine::GameObject* managers = engine::GameObject::Create("Managers");
@@ -53,6 +59,16 @@ class GameplayTest : public testing_support::RuntimeTest {
     T* component = Child(path).GetComponent<T>();
     EXPECT_NE(component, nullptr) << path;
     return *component;
+  }
+  // The components of type T on the level's direct children, in level order (for levels with
+  // several objects of one name).
+  template <class T>
+  std::vector<T*> Every() const {
+    std::vector<T*> found;
+    for (engine::Transform* child : level->transform().children()) {
+      if (T* component = child->gameObject().GetComponent<T>()) found.push_back(component);
+    }
+    return found;
   }
   // Moves a body at once, as a teleport of its rigid body.
   static void Teleport(engine::GameObject& object, const engine::Vec3& position);
