@@ -61,11 +61,6 @@ class Worker {
     idle_.wait(lock, [this] { return pending_ == 0; });
   }
 
-  int pending() {
-    std::lock_guard lock(mutex_);
-    return pending_ + static_cast<int>(finished_.size());
-  }
-
  private:
   void Loop() {
     for (;;) {
@@ -129,10 +124,6 @@ void AsyncJobs::RunCompletions() {
 void AsyncJobs::WaitAll() {
   TheWorker().WaitIdle();
   TheWorker().DeliverFinished();
-}
-
-int AsyncJobs::pendingCount() {
-  return TheWorker().pending();
 }
 
 }  // namespace engine

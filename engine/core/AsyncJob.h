@@ -28,7 +28,6 @@ class AsyncJobs {
   // Blocks until every started job has finished and delivers their completions: for quitting
   // and going to the background, so that no queued write is lost.
   static void WaitAll();
-  static int pendingCount();
 };
 
 }  // namespace engine

@@ -109,11 +109,4 @@ class Ref {
   std::uint32_t generation_ = 0;
 };
 
-// True when the object is absent or destroyed: the test every reference to a scene object or
-// component goes through.
-template <class T>
-bool IsAlive(const Ref<T>& ref) {
-  return ref.get() != nullptr;
-}
-
 }  // namespace engine

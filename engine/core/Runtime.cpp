@@ -185,10 +185,7 @@ void Runtime::OnComponentLive(Component& c) {
       lists_[list].push_back(&c);
     }
   }
-  if (!c.started_ && !c.startQueued_) {
-    c.startQueued_ = true;
-    pendingStarts_.push_back(&c);
-  }
+  QueueStart(c);
   c.OnEnable();
 }
 

@@ -94,11 +94,11 @@ class Runtime {
   void OnComponentLive(Component& component);
   void OnComponentDead(Component& component);
   void RemoveFromFrameLists(Component& component);
-  void QueueStart(Component& component);
 
   int frameListSize(int list) const { return static_cast<int>(lists_[list].size()); }
 
  private:
+  void QueueStart(Component& component);
   void RunStarts();
   void RunList(int list, void (Component::*callback)());
   void CompactLists();
