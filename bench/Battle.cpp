@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include <cstdio>
 #include "core/EventManager.h"
 #include "devtools/AutoplayBot.h"
 #include "engine/assets/Assets.h"
@@ -34,6 +33,7 @@
 #include "game/PlayerMovement.h"
 #include "game/SoldierMovement.h"
 #include "game/StackStones.h"
+#include "utils/DRandom.h"
 
 using namespace engine;
 
@@ -44,6 +44,7 @@ constexpr int kSoldiers = 60;
 constexpr int kDefenders = 40;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kMaxSeconds = 40;
+constexpr int kSeed = 20240611;
 
 GameObject* Element(GameObject* parent, const std::string& name, Vec2 size) {
   GameObject* go = GameObject::Create(name);
@@ -92,6 +93,8 @@ class Battle {
  public:
   Battle() {
     Log::SetConsoleOutput(false);
+    // Loot bursts in random directions: every iteration plays the same battle from one seed.
+    DRandom::R() = DRandom::Generator(kSeed);
     Screen::Set(Screen::kReferenceWidth, Screen::kReferenceHeight, 326);
     Input::Reset();
     Physics::Install(runtime_);

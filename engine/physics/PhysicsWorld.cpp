@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
 
@@ -30,6 +31,14 @@ class PairFilter : public btOverlapFilterCallback {
     const PhysicsProxy* b = ProxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     return a && b && PhysicsWorld::ShouldPair(*a, *b);
   }
+};
+
+// Bullet's dispatcher, knowing the world whose triggers it tests.
+class TriggerDispatcher : public btCollisionDispatcher {
+ public:
+  TriggerDispatcher(btCollisionConfiguration* configuration, PhysicsWorld& world)
+      : btCollisionDispatcher(configuration), world(world) {}
+  PhysicsWorld& world;
 };
 
 btVector3 AxisFactors(int constraints, int firstFlag) {
@@ -72,13 +81,15 @@ bool PhysicsWorld::ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b) {
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      dispatcher_(std::make_unique<TriggerDispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), configuration_.get())),
       filter_(std::make_unique<PairFilter>()) {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
+  broadphase_->m_deferedcollide = true;
   // Static colliders sleep and are re-boxed only when their transform moves.
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(ToBt(Physics::gravity()));
@@ -453,6 +464,7 @@ void PhysicsWorld::ApplyDrag(float dt) {
 void PhysicsWorld::Step(float dt) {
   Prepare();
   ApplyDrag(dt);
+  triggerPairs_.clear();
   world_->stepSimulation(dt, 0);
   aabbsStale_ = true;
   WriteBack();
@@ -467,8 +479,31 @@ void PhysicsWorld::Step(float dt) {
 
 // --- contacts ---------------------------------------------------------------------------------
 
+// Solid pairs go through Bullet's narrow phase, which makes the contacts the solver needs. A pair
+// with a trigger is only tested for touching, and its colliders are noted for CollectPairs.
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
+  const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const PhysicsProxy* p0 = ProxyOf(object0);
+  const PhysicsProxy* p1 = ProxyOf(object1);
+  if (!p0->trigger && !p1->trigger) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (!dispatcher.needsCollision(object0, object1)) return;
+  PhysicsWorld& world = static_cast<TriggerDispatcher&>(dispatcher).world;
+  ForEachTouchingPart(*object0, *object1, kContactSlop, [&](int part0, int part1) {
+    Collider* c0 = p0->ColliderAt(part0);
+    Collider* c1 = p1->ColliderAt(part1);
+    if (!c0 || !c1) return;
+    if (c0->slotIndex() > c1->slotIndex()) std::swap(c0, c1);
+    world.triggerPairs_.push_back({PairKey(*c0, *c1), c0, c1, true, false, 0, 0});
+  });
+}
+
 void PhysicsWorld::CollectPairs() {
-  current_.clear();
+  current_.assign(triggerPairs_.begin(), triggerPairs_.end());
   points_.clear();
   int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -477,7 +512,6 @@ void PhysicsWorld::CollectPairs() {
     if (count == 0) continue;
     const PhysicsProxy* p0 = ProxyOf(m->getBody0());
     const PhysicsProxy* p1 = ProxyOf(m->getBody1());
-    bool trigger = p0->trigger || p1->trigger;
     Pair* run = nullptr;
     for (int j = 0; j < count; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
@@ -490,10 +524,9 @@ void PhysicsWorld::CollectPairs() {
       Collider* b = swapped ? c0 : c1;
       if (!run || run->a != a || run->b != b) {
         current_.push_back(
-            {PairKey(*a, *b), a, b, trigger, false, static_cast<std::uint32_t>(points_.size()), 0});
+            {PairKey(*a, *b), a, b, false, false, static_cast<std::uint32_t>(points_.size()), 0});
         run = &current_.back();
       }
-      if (trigger) continue;
       // Bullet's normal points from body 1 toward body 0; ours from b toward a.
       Vec3 normal = ToVec3(pt.m_normalWorldOnB) * (swapped ? -1.0f : 1.0f);
       Vec3 point = ToVec3((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);

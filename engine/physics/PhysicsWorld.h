@@ -5,7 +5,8 @@
 // One step: Prepare (attach colliders to bodies, rebuild changed shapes, carry moved transforms
 // into Bullet), stepSimulation with exactly one sub-step of dt, write dynamic bodies back into
 // their transforms, collect touching collider pairs from the manifolds, compare them with the
-// previous step's pairs (both sorted by collider handle) and deliver the callbacks.
+// previous step's pairs (both sorted by collider handle) and deliver the callbacks. Pairs with a
+// trigger skip Bullet's narrow phase: they need no contact points, only whether they touch.
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -127,6 +128,8 @@ class PhysicsWorld {
   void SyncLayer(PhysicsProxy& proxy);
   void SyncProxy(PhysicsProxy& proxy, const Vec3& ownerPosition, const Quat& ownerRotation);
   void WriteBack();
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                           const btDispatcherInfo& info);
   void CollectPairs();
   void MergeDuplicatePairs();
   Pair* FindPair(std::uint64_t key);
@@ -156,6 +159,7 @@ class PhysicsWorld {
 
   std::vector<Pair> pairs_;           // touching pairs after the last step, sorted by key
   std::vector<Pair> current_;         // scratch: pairs of this step
+  std::vector<Pair> triggerPairs_;    // scratch: touching pairs with a trigger, found in the step
   std::vector<ContactPoint> points_;  // contact points of pairs_
   std::vector<ContactPoint> merged_;  // scratch
   std::vector<Event> events_;

@@ -124,8 +124,11 @@ TEST(PhysicsDeterminism, SameSceneSteppedTwiceGivesTheSamePositions) {
   for (std::size_t i = 0; i < first.size(); ++i) {
     EXPECT_EQ(first[i], second[i]) << "body " << i;
   }
-  // The battle really happened: the rows met in the middle.
-  EXPECT_LT(std::abs(first[0].z), 3.5f);
+  // The battle really happened: the rows met, and at least half of the stickmen hold each other in
+  // the middle (those at the ends of the rows slip past).
+  auto held = std::count_if(first.begin(), first.begin() + 20,
+                            [](const Vec3& p) { return std::abs(p.z) < 1.5f; });
+  EXPECT_GE(held, 10);
 }
 
 TEST_F(PhysicsQueries, PhysicsStepsOncePerFixedStepOfTheFrame) {

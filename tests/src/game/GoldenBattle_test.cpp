@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0x79836D05DFD3F913ULL;
+constexpr std::uint64_t kGoldenHash = 0x3A61BCC0C0D46121ULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 
