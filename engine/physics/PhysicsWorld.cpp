@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CapsuleBoxContact.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeOverlap.h"
 
@@ -89,6 +90,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       filter_(std::make_unique<PairFilter>()) {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
+  UseCapsuleBoxContacts(*dispatcher_);
   broadphase_->m_deferedcollide = true;
   // Static colliders sleep and are re-boxed only when their transform moves.
   world_->setForceUpdateAllAabbs(false);

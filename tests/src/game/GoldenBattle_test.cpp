@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0x3A61BCC0C0D46121ULL;
+constexpr std::uint64_t kGoldenHash = 0xC6025B853B34CA9CULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 
