@@ -167,9 +167,12 @@ void Transform::setEulerAngles(const Vec3& degrees) {
   setRotation(QuatFromEuler(degrees));
 }
 
+// One change, so the subtree is marked once.
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
-  setPosition(p);
-  setRotation(r);
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ =
+      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
+  MarkDirty();
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
