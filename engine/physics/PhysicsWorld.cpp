@@ -91,6 +91,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
   UseCapsuleBoxContacts(*dispatcher_);
+  // Moved objects are paired in one pass of the moving tree against both trees per step, rather
+  // than one query of both trees for each object as it moves.
   broadphase_->m_deferedcollide = true;
   // Static colliders sleep and are re-boxed only when their transform moves.
   world_->setForceUpdateAllAabbs(false);
