@@ -72,6 +72,7 @@ class CapsuleBoxAlgorithm : public btActivatingCollisionAlgorithm {
     std::optional<RoundedSegment> capsule =
         AsRoundedSegment(*capsuleObject->getCollisionShape(),
                          boxPlace.inverse() * capsuleObject->getWorldTransform());
+    if (!capsule) return;  // registered for capsules only
     const auto& box = static_cast<const btBoxShape&>(*boxObject->getCollisionShape());
     result->setPersistentManifold(manifold_);
     Contact contact = CapsuleBoxContactOf(*capsule, box.getHalfExtentsWithMargin());
