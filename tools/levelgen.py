@@ -600,7 +600,7 @@ def pad(ident, placed, pos):
     ])
 
 
-def defender(ident, house, placed, exit_pos):
+def defender(ident, placed, exit_pos):
     loot = [nested("Templates/Coin", f"{ident}_coin{i}", name="Coin", active=False)
             for i in range(placed["coins"])]
     loot += [nested("Templates/Stone", f"{ident}_stone{i}", name="Stone", active=False)
@@ -632,7 +632,7 @@ def enemy_house(ident, placed, pos):
     angle = EXIT_ROTATIONS[placed["exit"]]
     dc, dr = SIDES[placed["exit"]]
     exit_world = [pos[0] + dc * 2.2, 0, pos[2] - dr * 2.2]
-    defenders = [defender(f"{ident}_d{i}", ident, placed, exit_world)
+    defenders = [defender(f"{ident}_d{i}", placed, exit_world)
                  for i in range(placed["defenders"])]
     rubble = [nested("Templates/Stone", f"{ident}_rubble{i}", name="Stone", active=False,
                      transform={"position": [0.6 * i - 0.3, 2.2, 0]})
