@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 using namespace engine;
