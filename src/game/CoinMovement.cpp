@@ -14,6 +14,10 @@ void CoinMovement::Reflect(engine::Fields<CoinMovement>& f) {
       .Add("pausTime", &CoinMovement::pausTime);
 }
 
+void CoinMovement::Awake() {
+  rig = GetComponent<engine::Rigidbody>();
+}
+
 void CoinMovement::Start() {
   maxDistanceDelta = 0.2f;
   canBeCollected = false;
@@ -49,9 +53,7 @@ void CoinMovement::Burst() {
   Vec3 toPivot = pivot - transform().position();
   Vec3 dir = glm::dot(toPivot, toPivot) > 0 ? glm::normalize(toPivot) : Vec3(0);
   Vec3 centre = transform().position() + dir * distanceToExCenter;
-  if (auto* rig = GetComponent<engine::Rigidbody>()) {
-    rig->AddExplosionForce(force, centre, radius, upwardsModifire);
-  }
+  if (rig) rig->AddExplosionForce(force, centre, radius, upwardsModifire);
 }
 
 engine::Routine CoinMovement::Pause() {
@@ -62,7 +64,7 @@ engine::Routine CoinMovement::Pause() {
 
 void CoinMovement::FixedUpdate() {
   if (!canBeCollected) {
-    if (auto* rig = GetComponent<engine::Rigidbody>()) {
+    if (rig) {
       float spin = engine::Input::GetAxisHorizontal() * 150.0f * engine::Time::fixedDeltaTime();
       rig->AddTorque(Vec3(0, 0, 1) * spin, engine::ForceMode::VelocityChange);
     }
@@ -86,7 +88,5 @@ void CoinMovement::AddASmallForce(const Vec3& playerPos) {
   Vec3 toLift = Vec3(playerPos.x, 4, playerPos.z) - transform().position();
   Vec3 dir = glm::dot(toLift, toLift) > 0 ? glm::normalize(toLift) : Vec3(0);
   Vec3 centre = transform().position() - dir * 1.0f;
-  if (auto* rig = GetComponent<engine::Rigidbody>()) {
-    rig->AddExplosionForce(400, centre, radius, upwardsModifire);
-  }
+  if (rig) rig->AddExplosionForce(400, centre, radius, upwardsModifire);
 }

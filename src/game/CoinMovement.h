@@ -10,6 +10,7 @@ class CoinMovement : public engine::Component {
   CollectableObject collectableObject = CollectableObject::Coin;
   engine::Vec3 enemyPos{0, 0, 0};
   ObjectRef player;
+  engine::Ref<engine::Rigidbody> rig;
   float pausTime = 0.5f;
   bool canBeCollected = false;
   float maxDistanceDelta = 0.2f;
@@ -20,6 +21,7 @@ class CoinMovement : public engine::Component {
   float upwardsModifire = 0;
 
   static void Reflect(engine::Fields<CoinMovement>& f);
+  void Awake() override;
   void Start() override;
   void FixedUpdate() override;
 
