@@ -468,7 +468,7 @@ void PhysicsWorld::ApplyDrag(float dt) {
 void PhysicsWorld::Step(float dt) {
   Prepare();
   ApplyDrag(dt);
-  triggerPairs_.clear();
+  current_.clear();  // the near callback adds the touching trigger pairs during the step
   world_->stepSimulation(dt, 0);
   aabbsStale_ = true;
   WriteBack();
@@ -484,7 +484,7 @@ void PhysicsWorld::Step(float dt) {
 // --- contacts ---------------------------------------------------------------------------------
 
 // Solid pairs go through Bullet's narrow phase, which makes the contacts the solver needs. A pair
-// with a trigger is only tested for touching, and its colliders are noted for CollectPairs.
+// with a trigger is only tested for touching; its colliders go straight into this step's pairs.
 void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                 const btDispatcherInfo& info) {
   const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -502,12 +502,11 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
     Collider* c1 = p1->ColliderAt(part1);
     if (!c0 || !c1) return;
     if (c0->slotIndex() > c1->slotIndex()) std::swap(c0, c1);
-    world.triggerPairs_.push_back({PairKey(*c0, *c1), c0, c1, true, false, 0, 0});
+    world.current_.push_back({PairKey(*c0, *c1), c0, c1, true, false, 0, 0});
   });
 }
 
 void PhysicsWorld::CollectPairs() {
-  current_.assign(triggerPairs_.begin(), triggerPairs_.end());
   points_.clear();
   int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {

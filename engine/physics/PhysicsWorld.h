@@ -158,8 +158,7 @@ class PhysicsWorld {
   bool aabbsStale_ = false;
 
   std::vector<Pair> pairs_;           // touching pairs after the last step, sorted by key
-  std::vector<Pair> current_;         // scratch: pairs of this step
-  std::vector<Pair> triggerPairs_;    // scratch: touching pairs with a trigger, found in the step
+  std::vector<Pair> current_;         // scratch: pairs of this step, trigger pairs first
   std::vector<ContactPoint> points_;  // contact points of pairs_
   std::vector<ContactPoint> merged_;  // scratch
   std::vector<Event> events_;
