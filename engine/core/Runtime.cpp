@@ -278,10 +278,8 @@ void Runtime::DestroyNow(Object& object) {
   }
   GameObject* alive = refs.front().get();
   if (!alive) return;  // OnDestroy tore it down already
-  if (Transform* parent = alive->transform().parent()) {
-    auto& siblings = parent->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), &alive->transform()));
-    alive->transform().parent_ = nullptr;
+  if (alive->transform().parent()) {
+    alive->transform().DetachFromParent();
   } else {
     alive->scene()->RemoveRoot(*alive);
   }
