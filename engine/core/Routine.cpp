@@ -149,7 +149,7 @@ void RoutineScheduler::StopAll(const Component& owner) {
   }
 }
 
-bool RoutineScheduler::Advance(std::uint32_t index) {
+void RoutineScheduler::Advance(std::uint32_t index) {
   Routine::Handle handle = slots_[index].handle;
   Promise& promise = handle.promise();
   promise.wait.kind = WaitKind::None;  // "executing"
@@ -166,9 +166,7 @@ bool RoutineScheduler::Advance(std::uint32_t index) {
     slot.stopping = true;
   }
   if (handle.done()) slot.stopping = true;
-  if (slot.stopping) return false;
-  slot.suspendedFrame = Time::frameCount();
-  return true;
+  if (!slot.stopping) slot.suspendedFrame = Time::frameCount();
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {

@@ -39,7 +39,7 @@ class RoutineScheduler {
     bool stopping = false;
   };
 
-  bool Advance(std::uint32_t index);  // resumes once; false once the routine has ended
+  void Advance(std::uint32_t index);  // resumes once; an ended routine is marked stopping
   bool Ready(const Slot& slot, WaitKind phase) const;
   void Finish(std::uint32_t index);
   void ResumeWhere(WaitKind phase);
@@ -47,7 +47,6 @@ class RoutineScheduler {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> active_;  // slot indices in start order
-  bool resuming_ = false;
 };
 
 }  // namespace engine
