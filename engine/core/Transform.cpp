@@ -152,14 +152,23 @@ Vec3 Transform::lossyScale() const {
   return s;
 }
 
+namespace {
+// The local position and rotation under `parent` (null for a root) of a world placement.
+Vec3 LocalPositionOf(const Transform* parent, const Vec3& world) {
+  return parent ? parent->InverseTransformPoint(world) : world;
+}
+Quat LocalRotationOf(const Transform* parent, const Quat& world) {
+  return parent ? glm::normalize(glm::inverse(parent->rotation()) * world) : glm::normalize(world);
+}
+}  // namespace
+
 void Transform::setPosition(const Vec3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localPosition_ = LocalPositionOf(parent_, p);
   MarkDirty();
 }
 
 void Transform::setRotation(const Quat& r) {
-  localRotation_ =
-      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
+  localRotation_ = LocalRotationOf(parent_, r);
   MarkDirty();
 }
 
@@ -169,9 +178,8 @@ void Transform::setEulerAngles(const Vec3& degrees) {
 
 // One change, so the subtree is marked once.
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  localRotation_ =
-      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
+  localPosition_ = LocalPositionOf(parent_, p);
+  localRotation_ = LocalRotationOf(parent_, r);
   MarkDirty();
 }
 
