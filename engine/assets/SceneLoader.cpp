@@ -24,11 +24,13 @@ class SceneLoadQueue final : public EngineSystem {
   }
 
   void BeginFrame() override {
-    Runtime& runtime = Runtime::current();
-    for (Scene* scene : runtime.loadedScenes()) {
-      if (std::erase(retired_, scene) > 0) runtime.UnloadScene(*scene);
+    if (!retired_.empty()) {  // most frames retire nothing: no copy of the scene list then
+      Runtime& runtime = Runtime::current();
+      for (Scene* scene : runtime.loadedScenes()) {
+        if (std::erase(retired_, scene) > 0) runtime.UnloadScene(*scene);
+      }
+      retired_.clear();
     }
-    retired_.clear();
     // Moved out first: activation runs callbacks, which may start new loads.
     auto operations = std::move(operations_);
     operations_.clear();
