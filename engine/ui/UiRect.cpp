@@ -45,8 +45,8 @@ void UiRect::Layout(const Rect& parentRect, const glm::mat3& parentMatrix) {
   Vec3 ax = t.localRotation() * Vec3(t.localScale().x, 0, 0);
   Vec3 ay = t.localRotation() * Vec3(0, t.localScale().y, 0);
   glm::mat3 local(Vec3(ax.x, ax.y, 0), Vec3(ay.x, ay.y, 0), Vec3(at.x, at.y, 1));
+  parentMatrix_ = parentMatrix;
   matrix_ = parentMatrix * local;
-  parentInverse_ = glm::inverse(parentMatrix);
   inverse_ = glm::inverse(matrix_);
 }
 
@@ -55,7 +55,7 @@ void UiRect::LayoutAsRoot(Vec2 canvasSize, float scale) {
   rect_ = parentRect_;
   matrix_ = glm::mat3(Vec3(scale, 0, 0), Vec3(0, scale, 0), Vec3(0, 0, 1));
   inverse_ = glm::inverse(matrix_);
-  parentInverse_ = inverse_;
+  parentMatrix_ = matrix_;
 }
 
 Vec2 UiRect::LocalToScreen(Vec2 local) const {
@@ -87,7 +87,8 @@ Rect UiRect::ScreenBounds() const {
 }
 
 void UiRect::MovePivotTo(Vec2 screen) {
-  Vec3 p = parentInverse_ * Vec3(screen, 1);
+  // Inverted here rather than at every layout: only a few controls ever move their pivot.
+  Vec3 p = glm::inverse(parentMatrix_) * Vec3(screen, 1);
   anchoredPosition = Vec2(p.x, p.y) - AnchorReference();
 }
 

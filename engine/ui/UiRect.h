@@ -51,9 +51,9 @@ class UiRect : public Component {
 
   Rect rect_;
   Rect parentRect_;
+  glm::mat3 parentMatrix_{1.0f};
   glm::mat3 matrix_{1.0f};
   glm::mat3 inverse_{1.0f};
-  glm::mat3 parentInverse_{1.0f};
 };
 
 }  // namespace engine
