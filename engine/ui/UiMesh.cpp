@@ -3,12 +3,8 @@
 namespace engine {
 
 std::uint32_t UiMesh::AddVertex(Vec2 local, Vec2 uv) {
-  return AddVertex(local, uv, color_);
-}
-
-std::uint32_t UiMesh::AddVertex(Vec2 local, Vec2 uv, const Vec4& color) {
   Vec3 p = toScreen_ * Vec3(local, 1);
-  list_.vertices.push_back({{p.x, screenHeight_ - p.y}, uv, color});
+  list_.vertices.push_back({{p.x, screenHeight_ - p.y}, uv, color_});
   return static_cast<std::uint32_t>(list_.vertices.size() - 1);
 }
 

@@ -14,12 +14,8 @@ class UiMesh {
   UiMesh(UiDrawList& list, const glm::mat3& toScreen, float screenHeight, Vec4 color)
       : list_(list), toScreen_(toScreen), screenHeight_(screenHeight), color_(color) {}
 
-  // Colour of the vertices that follow (already multiplied by the element's opacity).
-  const Vec4& color() const { return color_; }
-
   // Returns the vertex's number for AddTriangle.
   std::uint32_t AddVertex(Vec2 local, Vec2 uv);
-  std::uint32_t AddVertex(Vec2 local, Vec2 uv, const Vec4& color);
   void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
   // An axis-aligned quad in local units; uv0 at the bottom-left corner, uv1 at the top-right.
   void AddQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1);
@@ -28,7 +24,7 @@ class UiMesh {
   UiDrawList& list_;
   glm::mat3 toScreen_;
   float screenHeight_;
-  Vec4 color_;
+  Vec4 color_;  // already multiplied by the element's opacity
 };
 
 }  // namespace engine
