@@ -45,14 +45,6 @@ void UiRoots::Remove(UiRoot& root) {
   std::erase_if(RootList(), [&](const Ref<UiRoot>& r) { return r == ref || !r; });
 }
 
-std::vector<UiRoot*> UiRoots::Live() {
-  std::vector<UiRoot*> out;
-  for (const Ref<UiRoot>& r : RootList()) {
-    if (UiRoot* root = r.get()) out.push_back(root);
-  }
-  return out;
-}
-
 // --- system -----------------------------------------------------------------------------------
 
 UiSystem* UiSystem::current_ = nullptr;
@@ -79,8 +71,10 @@ bool UiSystem::exists() {
 
 void UiSystem::Layout() {
   segments_.clear();
-  for (UiRoot* root : UiRoots::Live()) {
-    if (root->nested() || !root->isActiveAndEnabled()) continue;  // nested ones: with the parent
+  // Laying out runs no component code, so no root is enabled or disabled during the loop.
+  for (const Ref<UiRoot>& ref : RootList()) {
+    UiRoot* root = ref.get();
+    if (!root || root->nested() || !root->isActiveAndEnabled()) continue;  // nested: with parent
     auto* rect = root->GetComponent<UiRect>();
     if (!rect) continue;
     rect->LayoutAsRoot(root->canvasSize(), root->scaleFactor());
@@ -104,17 +98,14 @@ void UiSystem::Visit(GameObject& object, const Rect& parentRect, const glm::mat3
   if (!object.activeInHierarchy()) return;
   auto* rect = object.GetComponent<UiRect>();
   if (!rect) return;  // not part of the layout
-  auto* root = object.GetComponent<UiRoot>();
-  bool isTop = root && !root->nested();
-  if (root && !isTop) {
-    if (!root->enabled()) return;
+  // A top root is laid out by Layout; elements and nested roots inside their parent.
+  if (auto* root = object.GetComponent<UiRoot>(); !root || root->nested()) {
+    if (root && !root->enabled()) return;
     rect->Layout(parentRect, parentMatrix);
-    if (root->overrideSorting) {  // draws at its own place in the order
+    if (root && root->overrideSorting) {  // draws at its own place in the order
       segments_.push_back({root->sortOrder, static_cast<int>(segments_.size()), {}});
       segment = segments_.size() - 1;
     }
-  } else if (!isTop) {
-    rect->Layout(parentRect, parentMatrix);
   }
   if (auto* group = object.GetComponent<OpacityGroup>(); group && group->enabled()) {
     state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
@@ -157,8 +148,7 @@ Component* UiSystem::Bubble(GameObject* from, std::uint32_t event) const {
       auto* handler = dynamic_cast<PointerHandler*>(c.get());
       if (handler && c->isActiveAndEnabled() && (handler->pointerEvents() & event)) return c.get();
     }
-    if (t->gameObject().GetComponent<UiRoot>() && !t->gameObject().GetComponent<UiRoot>()->nested())
-      break;
+    if (auto* root = t->gameObject().GetComponent<UiRoot>(); root && !root->nested()) break;
   }
   return nullptr;
 }

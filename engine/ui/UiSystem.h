@@ -30,7 +30,6 @@ class UiRoots {
  public:
   static void Add(UiRoot& root);
   static void Remove(UiRoot& root);
-  static std::vector<UiRoot*> Live();
 };
 
 class UiSystem final : public EngineSystem {
@@ -57,7 +56,6 @@ class UiSystem final : public EngineSystem {
   GameObject* Raycast(Vec2 screen);
   bool IsPointerOverUi();
   GameObject* selected() const { return selected_.get(); }
-  void SetSelected(GameObject* object) { selected_ = object; }
   bool dragging() const { return dragging_; }
 
   // Fills a draw list from the last layout.
