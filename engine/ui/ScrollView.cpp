@@ -23,11 +23,6 @@ float ScrollView::maxScroll() const {
   return std::max(0.0f, content->size().y - viewport->size().y);
 }
 
-float ScrollView::normalizedPosition() const {
-  float range = maxScroll();
-  return range > 0 && content ? content->anchoredPosition.y / range : 0;
-}
-
 float ScrollView::UnitsPerPixel() const {
   auto* viewport = GetComponent<UiRect>();
   if (!viewport) return 1;

@@ -18,8 +18,6 @@ class ScrollView : public Component, public PointerHandler {
   static void Reflect(Fields<ScrollView>& f);
 
   float velocity() const { return velocity_; }
-  // 0 at the top, 1 at the bottom.
-  float normalizedPosition() const;
   float maxScroll() const;
 
   std::uint32_t pointerEvents() const override { return kDown | kBeginDrag | kDrag | kEndDrag; }

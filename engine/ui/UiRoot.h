@@ -30,8 +30,6 @@ class UiRoot : public Component {
   float scaleFactor() const;
   // The root's size in its own units.
   Vec2 canvasSize() const;
-  // A screen position (pixels, bottom-left origin) in root units.
-  Vec2 ScreenToCanvas(Vec2 screen) const { return screen / scaleFactor(); }
   bool nested() const;
 
   void OnEnable() override;
