@@ -64,7 +64,6 @@ Tween& Tween::SetUpdate(bool unscaledTime) {
 Tween& Tween::SetTarget(const Object* target) {
   if (TweenRecord* r = record()) {
     r->target = target;
-    r->hasTarget = target != nullptr;
     if (target) {
       r->targetSlot = target->slotIndex();
       r->targetGeneration = target->slotGeneration();

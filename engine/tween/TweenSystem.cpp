@@ -161,7 +161,7 @@ void TweenSystem::Adopt(std::uint32_t sequence, Tween child, float at) {
 }
 
 bool TweenSystem::TargetGone(const TweenRecord& r) const {
-  if (!r.hasTarget) return false;
+  if (!r.target) return false;
   const ObjectTable::Slot& slot = ObjectTable::At(r.targetSlot);
   return slot.generation != r.targetGeneration || slot.object != r.target;
 }

@@ -35,7 +35,6 @@ struct TweenRecord {
   bool unscaled = false;
   bool relative = false;
   bool slerp = false;
-  bool hasTarget = false;
 
   Ease ease = Ease::Unset;
   float overshoot = kDefaultOvershoot;
