@@ -1,7 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
