@@ -101,8 +101,12 @@ const Glyph& Font::Find(char32_t codepoint) const {
 }
 
 float Font::MeasureWidth(std::string_view utf8) const {
+  return MeasureWidth(DecodeUtf8(utf8));
+}
+
+float Font::MeasureWidth(std::u32string_view text) const {
   float width = 0;
-  for (char32_t c : DecodeUtf8(utf8)) width += Find(c).advance;
+  for (char32_t c : text) width += Find(c).advance;
   return width;
 }
 

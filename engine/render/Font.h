@@ -25,7 +25,6 @@ enum class TextAnchor {
   LowerRight
 };
 
-
 struct Glyph {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // quad in pixels from the pen on the baseline, y down
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates, v down (rows top first)
@@ -54,6 +53,8 @@ class Font {
   const Glyph& Find(char32_t codepoint) const;
   // Width in pixels of one line of UTF-8 text.
   float MeasureWidth(std::string_view utf8) const;
+  // Width in pixels of one line of already decoded text.
+  float MeasureWidth(std::u32string_view text) const;
 
  private:
   Font() = default;

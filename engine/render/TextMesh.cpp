@@ -15,23 +15,24 @@ void TextMesh::Reflect(Fields<TextMesh>& f) {
 ENGINE_REGISTER_COMPONENT(TextMesh)
 
 namespace {
-std::vector<std::u32string> SplitLines(const std::u32string& text) {
-  std::vector<std::u32string> lines(1);
-  for (char32_t c : text) {
-    if (c == U'\n') {
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(c);
-    }
+// Views into text, which must outlive them: the text is laid out again for every camera and
+// frame, so its lines are not copied.
+std::vector<std::u32string_view> SplitLines(std::u32string_view text) {
+  std::vector<std::u32string_view> lines;
+  for (std::size_t start = 0;;) {
+    std::size_t end = text.find(U'\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::u32string_view::npos) return lines;
+    start = end + 1;
   }
-  return lines;
 }
 }  // namespace
 
 void TextMesh::Collect(FrameBuilder& frame) {
   const FontPtr& f = font ? font : Font::Default();
   if (!f || text.empty()) return;
-  std::vector<std::u32string> lines = SplitLines(DecodeUtf8(text));
+  const std::u32string decoded = DecodeUtf8(text);
+  const std::vector<std::u32string_view> lines = SplitLines(decoded);
   const float scale = characterSize / f->lineHeight();  // world units per font pixel
   const auto column = static_cast<int>(anchor) % 3;
   const auto row = static_cast<int>(anchor) / 3;
@@ -43,8 +44,7 @@ void TextMesh::Collect(FrameBuilder& frame) {
   Texture* atlas = f->atlas().get();
 
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    float width = 0;
-    for (char32_t c : lines[l]) width += f->Find(c).advance;
+    const float width = f->MeasureWidth(lines[l]);
     float pen = column == 0 ? 0 : column == 1 ? -width * 0.5f : -width;
     float baseline = top + f->ascent() + f->lineHeight() * static_cast<float>(l);
     for (char32_t c : lines[l]) {
