@@ -2,7 +2,6 @@
 
 #include "engine/assets/FieldCodec.h"
 
-
 namespace engine {
 
 void Text::Reflect(Fields<Text>& f) {
@@ -26,9 +25,7 @@ TexturePtr Text::texture() const {
 float Text::LineWidth(const std::u32string& line, float size) const {
   FontPtr font = Font::Default();
   if (!font) return 0;
-  float width = 0;
-  for (char32_t c : line) width += font->Find(c).advance;
-  return width * size / font->pixelHeight();
+  return font->MeasureWidth(line) * size / font->pixelHeight();
 }
 
 std::vector<std::u32string> Text::Lines(float size, float width) const {
