@@ -6,8 +6,8 @@
 #include "core/Singleton.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
-#include "engine//core/Time.h"
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/Input.h"
 

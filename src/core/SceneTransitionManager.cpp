@@ -8,11 +8,10 @@
 #include "core/ResourceManager.h"
 #include "core/Singleton.h"
 #include "core/events/CoreEvents.h"
-#include "engine//assets/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 using engine::EndOfFrame;

@@ -67,7 +67,6 @@ class SceneTransitionManager : public engine::Component {
   void CollectGarbageIfDue(float now);
   void SetOverlayAlpha(float alpha);
   void SetOverlayCanvasEnabled(bool enabled);
-  void RaiseInit();
   engine::Routine StartupTransition();
   engine::Routine LoadGameScene();
   engine::Routine RestartRoutine();
