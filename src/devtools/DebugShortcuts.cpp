@@ -20,6 +20,28 @@ void RunLine(const std::string& line) {
   engine::CommandResult result = engine::CommandRegistry::Run(line);
   if (!result.ok) engine::Log::Error(result.message);
 }
+
+void RunAction(const DebugShortcuts::Action& action) {
+  if (action) action();
+}
+
+// Runs the command (or, with Shift, the shift command) of each shortcut whose key went down this
+// frame. The list is copied, since a command may add shortcuts, but only on a frame that has such
+// a key: on every other frame the check is the whole cost.
+template <class List, class Run>
+void RunPressed(const List& shortcuts, bool shift, Run run) {
+  auto pressed = [](const auto& s) { return engine::Input::GetKeyDown(s.key); };
+  if (std::none_of(shortcuts.begin(), shortcuts.end(), pressed)) return;
+  const List copy = shortcuts;
+  for (const auto& s : copy) {
+    if (!pressed(s)) continue;
+    if (!shift) {
+      run(s.command);
+    } else if (s.hasShiftCommand) {
+      run(s.shiftCommand);
+    }
+  }
+}
 }  // namespace
 
 bool DebugShortcuts::ConsoleShortcutExists(Key key) {
@@ -64,25 +86,8 @@ void DebugShortcuts::Add(Key key, const std::string& description, Action action,
 void DebugShortcuts::Update() {
   if (consoleVisible && consoleVisible()) return;
   const bool shift = IsShiftKeyDown();
-  // Copies: a shortcut's command may add shortcuts.
-  auto lines = consoleShortcuts;
-  for (const auto& s : lines) {
-    if (!engine::Input::GetKeyDown(s.key)) continue;
-    if (!shift) {
-      RunLine(s.command);
-    } else if (s.hasShiftCommand) {
-      RunLine(s.shiftCommand);
-    }
-  }
-  auto actions = actionShortcuts;
-  for (const auto& s : actions) {
-    if (!engine::Input::GetKeyDown(s.key)) continue;
-    if (!shift) {
-      if (s.command) s.command();
-    } else if (s.hasShiftCommand) {
-      s.shiftCommand();
-    }
-  }
+  RunPressed(consoleShortcuts, shift, RunLine);
+  RunPressed(actionShortcuts, shift, RunAction);
 }
 
 std::string DebugShortcuts::_GetHelpString() {
