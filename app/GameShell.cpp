@@ -11,7 +11,6 @@
 
 #include "BootGame.h"
 #include "engine/core/AsyncJob.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"

@@ -313,9 +313,7 @@ std::vector<GameObject*> AutoplayBot::FriendlyHouses() const {
 std::vector<GameObject*> AutoplayBot::OpenPads() const {
   std::vector<GameObject*> pads;
   for (BuyNewBuilding* pad : level_->GetComponentsInChildren<BuyNewBuilding>()) {
-    bool givenUp = std::any_of(givenUp_.begin(), givenUp_.end(),
-                               [pad](const auto& ref) { return ref.get() == pad->gameObject(); });
-    if (!pad->bought() && !givenUp) pads.push_back(pad->gameObject());
+    if (!pad->bought() && !IsGivenUp(pad->gameObject())) pads.push_back(pad->gameObject());
   }
   return pads;
 }
@@ -324,12 +322,14 @@ std::vector<GameObject*> AutoplayBot::EnemyHouses() const {
   std::vector<GameObject*> houses;
   for (const auto& ref : enemyHouses_) {
     GameObject* house = ref.get();
-    if (!house) continue;
-    bool givenUp = std::any_of(givenUp_.begin(), givenUp_.end(),
-                               [house](const auto& ref) { return ref.get() == house; });
-    if (!givenUp) houses.push_back(house);
+    if (house && !IsGivenUp(house)) houses.push_back(house);
   }
   return houses;
+}
+
+bool AutoplayBot::IsGivenUp(const GameObject* object) const {
+  return std::any_of(givenUp_.begin(), givenUp_.end(),
+                     [object](const auto& ref) { return ref.get() == object; });
 }
 
 int AutoplayBot::ArmySize() const {

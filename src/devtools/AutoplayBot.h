@@ -7,7 +7,6 @@
 //
 // The bot only reads the level (positions, tags, counts) and feeds pointer input; it never calls
 // into the gameplay.
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +71,7 @@ class AutoplayBot : public engine::Component {
   std::vector<engine::GameObject*> FriendlyHouses() const;
   std::vector<engine::GameObject*> OpenPads() const;
   std::vector<engine::GameObject*> EnemyHouses() const;
+  bool IsGivenUp(const engine::GameObject* object) const;
   int ArmySize() const;
   int Stones() const;
   float PlayTime() const;
