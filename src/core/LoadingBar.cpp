@@ -10,15 +10,8 @@
 #include "engine/core/Log.h"
 
 float LoadingBar::CurrentTarget() {
-  float queue = 0;
-  if (const ResourceManager* resources = ResourceManager::instance) {
-    int count = resources->GetLoadingStepCount();
-    if (resources->IsLoadingDone()) {
-      queue = 1;
-    } else if (count > 0) {
-      queue = static_cast<float>(resources->GetLoadingStepsFinished()) / static_cast<float>(count);
-    }
-  }
+  const ResourceManager* resources = ResourceManager::instance;
+  float queue = resources ? resources->GetLoadingProgress() : 0;
   const SceneTransitionManager* transition = SceneTransitionManager::instance;
   float scene = transition ? transition->GetSceneLoadProgress() : 0;
   return LOADING_QUEUE_SHARE * queue + (1 - LOADING_QUEUE_SHARE) * scene;

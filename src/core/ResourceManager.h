@@ -34,7 +34,6 @@ class ResourceManager : public engine::Component {
   void ProcessLoadingQueue();
   bool IsLoadingDone() const { return loadingDone; }
   float GetLoadingProgress() const;
-  int GetLoadingStepCount() const { return loadingStepCount; }
   int GetLoadingStepsFinished() const { return loadingStepsFinished; }
   const std::vector<std::string>& GetLoadingNames() const { return loadingNames; }
 
