@@ -38,10 +38,12 @@ std::size_t Index(Key key) {
 
 const char* KeyName(Key key) {
   static constexpr const char* kNames[] = {
-      "Unknown", "Escape", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "A", "D", "G", "W",
-      "S", "Space", "Return", "BackQuote", "LeftShift", "RightShift", "Alpha0", "Alpha1", "Alpha2",
-      "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9", "F1", "F2", "F3",
-      "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+      "Unknown",   "Escape",     "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "A",
+      "D",         "G",          "W",         "S",          "Space",   "Return",    "BackQuote",
+      "LeftShift", "RightShift", "Alpha0",    "Alpha1",     "Alpha2",  "Alpha3",    "Alpha4",
+      "Alpha5",    "Alpha6",     "Alpha7",    "Alpha8",     "Alpha9",  "F1",        "F2",
+      "F3",        "F4",         "F5",        "F6",         "F7",      "F8",        "F9",
+      "F10",       "F11",        "F12"};
   static_assert(std::size(kNames) == static_cast<std::size_t>(Key::Count));
   return kNames[static_cast<std::size_t>(key)];
 }

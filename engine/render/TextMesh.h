@@ -24,4 +24,3 @@ class TextMesh : public Renderer {
 };
 
 }  // namespace engine
-

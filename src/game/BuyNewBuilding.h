@@ -45,4 +45,5 @@ class BuyNewBuilding : public engine::Component {
 };
 
 // Sets up a friendly house raised in play for the leader's army.
-void PrepareRaisedHouse(engine::GameObject& house, engine::GameObject& leader, engine::GameObject* parent);
+void PrepareRaisedHouse(engine::GameObject& house, engine::GameObject& leader,
+                        engine::GameObject* parent);

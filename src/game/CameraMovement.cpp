@@ -8,7 +8,9 @@ void CameraMovement::Reflect(engine::Fields<CameraMovement>& f) {
   f.Add("target", &CameraMovement::target);
 }
 
-void CameraMovement::Start() { RecordFirstPosition(); }
+void CameraMovement::Start() {
+  RecordFirstPosition();
+}
 
 void CameraMovement::RecordFirstPosition() {
   if (firstPosRecorded_) return;

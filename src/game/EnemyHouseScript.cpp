@@ -38,7 +38,8 @@ void EnemyHouseScript::Start() {
     engine::Transform& exit = exitSoldierPos->transform();
     Gameplay::RotateAroundY(exit, {middle.x, exit.position().y, middle.z}, firstAngle);
   }
-  engine::Vec3 home = exitSoldierPos ? exitSoldierPos->transform().position() : transform().position();
+  engine::Vec3 home =
+      exitSoldierPos ? exitSoldierPos->transform().position() : transform().position();
   for (const ObjectRef& defender : enemySoldiers) {
     if (!defender) continue;
     if (auto* movement = defender->GetComponent<EnemyMovement>()) movement->firstPos = home;
@@ -101,7 +102,8 @@ void EnemyHouseScript::ChangeFightingState(bool fightState) {
   for (const ObjectRef& member : inFightSoldiers) {
     if (!member) continue;
     if (member->CompareTag(Tags::SOLDIER)) {
-      if (auto* movement = member->GetComponent<SoldierMovement>()) movement->isInFight = fightState;
+      if (auto* movement = member->GetComponent<SoldierMovement>())
+        movement->isInFight = fightState;
     } else if (member->CompareTag(Tags::PLAYER)) {
       if (auto* movement = member->GetComponent<PlayerMovement>()) movement->isInFight = fightState;
     }

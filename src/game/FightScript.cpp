@@ -46,7 +46,9 @@ void RaiseFailUnlessFailed() {
   if (EventManager::instance) EventManager::instance->Call(Events::Progression::Fail(0, true));
 }
 
-void FightScript::Awake() { rig = GetComponent<engine::Rigidbody>(); }
+void FightScript::Awake() {
+  rig = GetComponent<engine::Rigidbody>();
+}
 
 void FightScript::Start() {
   isSwording = false;
@@ -136,7 +138,8 @@ void FightScript::KillATarget(GameObject* victim) {
       if (GameObject* figure = victimFight->deathPlayer.get()) {
         figure->SetActive(true);
         figure->transform().SetParent(ParentTransform(), true);
-        if (auto* animations = figure->GetComponent<StickmanAnimations>()) animations->PlayDeathAnim();
+        if (auto* animations = figure->GetComponent<StickmanAnimations>())
+          animations->PlayDeathAnim();
       }
     }
     StartRoutine(FailAfterDeath());
@@ -209,9 +212,9 @@ void FightScript::ActiveStones(EnemyHouseScript& house) {
       house.middlePoint ? house.middlePoint->transform().position() : house.transform().position();
   for (const ObjectRef& stone : house.stones) {
     if (!stone) continue;
-    GameObject* copy = engine::Instantiate(stone.get(), stone->transform().position(),
-                                           stone->transform().rotation(),
-                                           stone->transform().parent());
+    GameObject* copy =
+        engine::Instantiate(stone.get(), stone->transform().position(),
+                            stone->transform().rotation(), stone->transform().parent());
     copy->SetActive(true);
     if (auto* movement = copy->GetComponent<CoinMovement>()) movement->enemyPos = middle;
     copy->transform().SetParent(ParentTransform(), true);
@@ -221,8 +224,9 @@ void FightScript::ActiveStones(EnemyHouseScript& house) {
 void FightScript::PlayBloodParticle() {
   GameObject* effect = bloodParticle.get();
   if (!effect) return;
-  GameObject* copy = engine::Instantiate(effect, effect->transform().position(),
-                                         effect->transform().rotation(), effect->transform().parent());
+  GameObject* copy =
+      engine::Instantiate(effect, effect->transform().position(), effect->transform().rotation(),
+                          effect->transform().parent());
   copy->SetActive(true);
   copy->transform().SetParent(ParentTransform(), true);
   engine::Destroy(copy, 1.2f);

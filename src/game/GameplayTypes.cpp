@@ -12,20 +12,32 @@ namespace Gameplay {
 
 bool ExitAngle(SoldierExitPos side, float& degrees) {
   switch (side) {
-    case SoldierExitPos::Right: degrees = 90; return true;
-    case SoldierExitPos::Left: degrees = -90; return true;
-    case SoldierExitPos::Up: degrees = 0; return true;
-    case SoldierExitPos::Down: degrees = 180; return true;
+    case SoldierExitPos::Right:
+      degrees = 90;
+      return true;
+    case SoldierExitPos::Left:
+      degrees = -90;
+      return true;
+    case SoldierExitPos::Up:
+      degrees = 0;
+      return true;
+    case SoldierExitPos::Down:
+      degrees = 180;
+      return true;
   }
   return false;
 }
 
 const char* FightToolName(FightTool tool) {
   switch (tool) {
-    case FightTool::Hand: return "Hand";
-    case FightTool::Sword: return "Sword";
-    case FightTool::Sword2: return "Sword2";
-    case FightTool::Sword3: return "Sword3";
+    case FightTool::Hand:
+      return "Hand";
+    case FightTool::Sword:
+      return "Sword";
+    case FightTool::Sword2:
+      return "Sword2";
+    case FightTool::Sword3:
+      return "Sword3";
   }
   return "Hand";
 }
@@ -70,11 +82,14 @@ void RotateAroundY(engine::Transform& transform, const Vec3& point, float degree
   transform.setRotation(turn * transform.rotation());
 }
 
-float RunSpeed(float speed) { return speed * engine::Time::fixedDeltaTime() * 50.0f; }
+float RunSpeed(float speed) {
+  return speed * engine::Time::fixedDeltaTime() * 50.0f;
+}
 
 bool Contains(const ObjectList& list, const engine::GameObject* object) {
   if (!object) return false;
-  return std::any_of(list.begin(), list.end(), [&](const ObjectRef& r) { return r.get() == object; });
+  return std::any_of(list.begin(), list.end(),
+                     [&](const ObjectRef& r) { return r.get() == object; });
 }
 
 void Remove(ObjectList& list, const engine::GameObject* object) {

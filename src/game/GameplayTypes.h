@@ -13,9 +13,8 @@ enum class SoldierExitPos : int { Right = 0, Left = 1, Up = 2, Down = 3 };
 enum class FightTool : int { Hand = 0, Sword = 1, Sword2 = 2, Sword3 = 3 };
 enum class CollectableObject : int { Coin = 0, Stone = 1, Stone2 = 2 };
 
-ENGINE_ENUM_NAMES(SoldierExitPos, {"Right", SoldierExitPos::Right},
-                  {"Left", SoldierExitPos::Left}, {"Up", SoldierExitPos::Up},
-                  {"Down", SoldierExitPos::Down})
+ENGINE_ENUM_NAMES(SoldierExitPos, {"Right", SoldierExitPos::Right}, {"Left", SoldierExitPos::Left},
+                  {"Up", SoldierExitPos::Up}, {"Down", SoldierExitPos::Down})
 ENGINE_ENUM_NAMES(FightTool, {"Hand", FightTool::Hand}, {"Sword", FightTool::Sword},
                   {"Sword2", FightTool::Sword2}, {"Sword3", FightTool::Sword3})
 ENGINE_ENUM_NAMES(CollectableObject, {"Coin", CollectableObject::Coin},

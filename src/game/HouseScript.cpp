@@ -73,7 +73,9 @@ engine::Routine HouseScript::Generation() {
   }
 }
 
-void HouseScript::GenerateSoldier() { StartRoutine(Generation()); }
+void HouseScript::GenerateSoldier() {
+  StartRoutine(Generation());
+}
 
 void HouseScript::ExitSoldier() {
   if (!soldierTemplate || !firstExitPos) return;
@@ -119,7 +121,9 @@ void HouseScript::Update() {
   }
 }
 
-void HouseScript::Shake() { StartRoutine(ShakeRoutine()); }
+void HouseScript::Shake() {
+  StartRoutine(ShakeRoutine());
+}
 
 engine::Routine HouseScript::ShakeRoutine() {
   if (flag) flag->SetActive(false);

@@ -21,7 +21,9 @@ void PlayerCollisions::Awake() {
   resourcesManager = GetComponent<ResourcesManager>();
 }
 
-void PlayerCollisions::Start() { fall = false; }
+void PlayerCollisions::Start() {
+  fall = false;
+}
 
 void PlayerCollisions::OnTriggerEnter(engine::Collider& collider) {
   GameObject& other = *collider.gameObject();

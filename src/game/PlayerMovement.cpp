@@ -42,9 +42,11 @@ void PlayerMovement::Update() {
   if (engine::Input::GetMouseButtonDown(0)) {
     mouseIsDown = true;
     if (followAfterFight && enemyhouses.empty() && followedMatrix) {
-      for (const ObjectRef& s : followedMatrix->allSoldiers) followedMatrix->soldiersInFollow.push_back(s);
+      for (const ObjectRef& s : followedMatrix->allSoldiers)
+        followedMatrix->soldiersInFollow.push_back(s);
       followedMatrix->SetMatrix();
-      followedMatrix->SetPosition(followedMatrix->soldiersInFollow, followedMatrix->matrixPos, false);
+      followedMatrix->SetPosition(followedMatrix->soldiersInFollow, followedMatrix->matrixPos,
+                                  false);
       followAfterFight = false;
       ObjectList cheerers = followedMatrix->soldiersInFollow;
       cheerers.emplace_back(gameObject());

@@ -12,7 +12,9 @@ void StackStones::Reflect(engine::Fields<StackStones>& f) {
       .Add("firstStonesNum", &StackStones::firstStonesNum);
 }
 
-void StackStones::Awake() { resourcesManager = GetComponent<ResourcesManager>(); }
+void StackStones::Awake() {
+  resourcesManager = GetComponent<ResourcesManager>();
+}
 
 engine::Vec3 StackStones::StackPosition(int k) const {
   engine::Vec3 corner = stonePos ? stonePos->transform().localPosition() : engine::Vec3(0);
@@ -51,4 +53,6 @@ void StackStones::RemoveGPStone(int num) {
   for (int i = 0; i < num; ++i) RemoveStone();
 }
 
-int StackStones::GetStonesNum() const { return resourcesManager ? resourcesManager->stoneNum : 0; }
+int StackStones::GetStonesNum() const {
+  return resourcesManager ? resourcesManager->stoneNum : 0;
+}

@@ -17,7 +17,9 @@ void StickmanAnimations::Awake() {
   fightScript = GetComponent<FightScript>();
 }
 
-void StickmanAnimations::Start() { playWinAnim = false; }
+void StickmanAnimations::Start() {
+  playWinAnim = false;
+}
 
 void StickmanAnimations::Play(const std::string& state) {
   if (anim) anim->Play(state);

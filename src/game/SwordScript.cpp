@@ -12,7 +12,9 @@ void SwordScript::Reflect(engine::Fields<SwordScript>& f) {
   f.Add("fightScript", &SwordScript::fightScript).Add("player", &SwordScript::player);
 }
 
-void SwordScript::Start() { canCollision = false; }
+void SwordScript::Start() {
+  canCollision = false;
+}
 
 void SwordScript::OnTriggerEnter(engine::Collider& other) {
   if (!canCollision || !fightScript || !player) return;
