@@ -23,6 +23,11 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
+#ifdef GAME_DEVTOOLS
+#include "devtools/overlay/DevToolsPanels.h"
+#include "engine/overlay/DebugOverlay.h"
+#endif
+
 namespace game {
 namespace {
 
@@ -96,6 +101,9 @@ int RunGame(const LaunchOptions& o) {
 
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::GlRenderer> renderer;
+#ifdef GAME_DEVTOOLS
+  std::unique_ptr<engine::DebugOverlay> overlay;
+#endif
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
@@ -103,6 +111,16 @@ int RunGame(const LaunchOptions& o) {
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     if (!renderer) return Fail(error);
+#ifdef GAME_DEVTOOLS
+    overlay = engine::DebugOverlay::Create(
+        *window, std::string(GAME_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", error);
+    if (overlay) {
+      window->SetEventObserver([&overlay](const SDL_Event& e) { return overlay->ProcessEvent(e); });
+      DevToolsPanels::Install();
+    } else {
+      std::fprintf(stderr, "game: no developer overlay: %s\n", error.c_str());
+    }
+#endif
   } else {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
     engine::Screen::SetTopInset(o.notch);
@@ -118,12 +136,19 @@ int RunGame(const LaunchOptions& o) {
     runtime.AddSystem(&input);
     runtime.AddSystem(&render);
     engine::Physics::Install(runtime);
+#ifdef GAME_DEVTOOLS
+    if (overlay) render.SetOverlay([&overlay] { overlay->Draw(); });
+#endif
     if (!o.screenshotPath.empty()) render.RequestScreenshot(o.screenshotPath, o.atFrame);
     BootGame(o);
     status = RunLoop(o, render);
     runtime.RemoveSystem(&render);
     runtime.RemoveSystem(&input);
   }
+#ifdef GAME_DEVTOOLS
+  if (window) window->SetEventObserver({});
+  overlay.reset();
+#endif
   renderer.reset();
   window.reset();
   SDL_Quit();

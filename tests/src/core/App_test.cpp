@@ -101,11 +101,12 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   bus.AddListener<Events::Core::PreInit>(&recorder, [this] { events.push_back("PreInit"); });
   bus.AddListener<Events::Core::Init>(&recorder, [this] { events.push_back("Init"); });
   Step();
-  // Every manager's step, in the scene's order, then the start-up manager's own.
+  // Every manager's step, in the scene's order, then the start-up manager's own, then the
+  // developer tools' (a later object of the scene).
   EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
             (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
                                       "ScoreManager", "GemManager", "ChallengesManager",
-                                      "TweenSystem", "Garbage collection"}));
+                                      "TweenSystem", "Garbage collection", "DebugConsole"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {
