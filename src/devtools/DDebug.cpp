@@ -135,8 +135,9 @@ void DDebug::DrawSphere(const Vec3& position, float radius, Color color, float t
   const int sectors = std::max(4, static_cast<int>(resolution * 16));
   const int stacks = std::max(2, static_cast<int>(resolution * 8));
   auto vertex = [&](int t, int s) {
-    const float phi = std::numbers::pi_v<float> / 2 -
-                      std::numbers::pi_v<float> * static_cast<float>(t) / static_cast<float>(stacks);
+    const float phi = std::numbers::pi_v<float> / 2 - std::numbers::pi_v<float> *
+                                                          static_cast<float>(t) /
+                                                          static_cast<float>(stacks);
     const float theta = kTwoPi * static_cast<float>(s) / static_cast<float>(sectors);
     return position + radius * Vec3(std::cos(phi) * std::cos(theta), std::sin(phi),
                                     std::cos(phi) * std::sin(theta));

@@ -22,7 +22,8 @@ void FpsMeter::Awake() {
 }
 
 void FpsMeter::Start() {
-  DebugShortcuts::Add(engine::Key::F3, "Toggle frame rate and values", [this] { visible = !visible; });
+  DebugShortcuts::Add(engine::Key::F3, "Toggle frame rate and values",
+                      [this] { visible = !visible; });
   StartRoutine(Count());
 }
 

@@ -21,8 +21,8 @@ class RecordingCursor : public engine::Component {
   void ToggleShow();
 
   // The screen position in a canvas of canvasSize centred on the screen.
-  static engine::Vec2 ScreenToAnchoredPosition(engine::Vec2 screenPosition,
-                                               engine::Vec2 screenSize, engine::Vec2 canvasSize);
+  static engine::Vec2 ScreenToAnchoredPosition(engine::Vec2 screenPosition, engine::Vec2 screenSize,
+                                               engine::Vec2 canvasSize);
 
   bool showing = false;
   bool mouseDown = false;

@@ -58,8 +58,7 @@ std::string ScreenshotManager::GetNextOutputFileName(const std::string& director
 }
 
 void ScreenshotManager::Capture() {
-  const std::string directory =
-      engine::DataFolders::persistent() + "/" + SCREENSHOT_DIRECTORY_NAME;
+  const std::string directory = engine::DataFolders::persistent() + "/" + SCREENSHOT_DIRECTORY_NAME;
   CheckCreateDirectory(directory);
   capturing_ = true;
   const std::string fileName = GetNextOutputFileName(directory, SCREENSHOT_FILE_NAME_PREFIX,
