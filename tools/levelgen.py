@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Expands the level sources in assets/levels/ into the game's template JSON.
+"""Expands the level sources in assets/level-sources/ into the game's template JSON.
 
     tools/levelgen.py [--out DIR] [--sources DIR]
 
 writes DIR/Templates/*.json (the shared objects: soldier, house, loot, effects) and
 DIR/Levels/Level{n}.json (one per source "level{n}.txt"). DIR defaults to assets/. The source
-form is described in assets/levels/README.md. A source that is wrong stops the tool with one
+form is described in assets/level-sources/README.md. A source that is wrong stops the tool with one
 line naming the file, the line and the reason, and nothing is written.
 """
 
@@ -712,7 +712,7 @@ def build(sources):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(ROOT, "assets"))
-    parser.add_argument("--sources", default=os.path.join(ROOT, "assets", "levels"))
+    parser.add_argument("--sources", default=os.path.join(ROOT, "assets", "level-sources"))
     args = parser.parse_args()
     try:
         files = build(args.sources)
