@@ -99,7 +99,8 @@ int RunGame(const LaunchOptions& o) {
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open({.topInset = o.notch}, error);
+    window = engine::Window::Open(
+        {.topInset = o.notch, .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     if (!renderer) return Fail(error);

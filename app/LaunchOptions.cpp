@@ -30,7 +30,9 @@ const char* UsageText() {
          "  --exec LINE          run a console command line once the game scene is up "
          "(repeatable)\n"
          "  --demo               show the renderer's demo scene\n"
-         "  --notch PX           simulate a phone's notch: a top inset of PX window pixels\n";
+         "  --notch PX           simulate a phone's notch: a top inset of PX window pixels\n"
+         "  --window WxH         open the window at this size (for screenshots of a phone's "
+         "screen)\n";
 }
 
 std::string DefaultDataDir() {
@@ -99,6 +101,17 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       if (flag == "--data-dir") o.dataDir = v;
       if (flag == "--screenshot") o.screenshotPath = v;
       if (flag == "--exec") o.exec.emplace_back(v);
+    } else if (flag == "--window") {
+      if (!value(v)) break;
+      std::size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) ||
+          !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        bad(v);
+        break;
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else {
       r.error = "unknown option: " + std::string(flag);
     }
@@ -108,6 +121,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
     r.error = "--screenshot and --at-frame go together";
   } else if (!o.screenshotPath.empty() && o.headless) {
     r.error = "--screenshot needs a window; it cannot be used with --headless";
+  } else if (o.windowWidth > 0 && o.headless) {
+    r.error = "--window cannot be used with --headless";
   } else if (o.frames > 0 && o.atFrame > o.frames) {
     r.error = "--at-frame is after the last frame (--frames)";
   }

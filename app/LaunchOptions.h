@@ -21,6 +21,8 @@ struct LaunchOptions {
   std::vector<std::string> exec;  // console lines, in order
   bool demo = false;              // the renderer's demo scene instead of the game
   float notch = 0;                // simulated top inset of the safe area, in window pixels
+  int windowWidth = 0;            // the window's size; 0: the reference size fitted to the display
+  int windowHeight = 0;
 };
 
 struct ParseResult {

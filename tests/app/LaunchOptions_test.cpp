@@ -32,6 +32,10 @@ TEST(AppLaunchOptions, ParsesEveryFlag) {
   EXPECT_EQ(shot.error, "");
   EXPECT_EQ(shot.options.screenshotPath, "a.png");
   EXPECT_EQ(shot.options.atFrame, 0);
+  auto sized = ParseLaunchOptions(Args({"--window", "1080x1920"}));
+  EXPECT_EQ(sized.error, "");
+  EXPECT_EQ(sized.options.windowWidth, 1080);
+  EXPECT_EQ(sized.options.windowHeight, 1920);
 }
 
 TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
@@ -52,6 +56,10 @@ TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
       {{"--at-frame", "3"}, "--screenshot and --at-frame go together"},
       {{"--headless", "--screenshot", "a.png", "--at-frame", "3"},
        "--screenshot needs a window; it cannot be used with --headless"},
+      {{"--window", "1080"}, "bad value for --window: 1080"},
+      {{"--window", "0x1920"}, "bad value for --window: 0x1920"},
+      {{"--window", "1080x"}, "bad value for --window: 1080x"},
+      {{"--headless", "--window", "1080x1920"}, "--window cannot be used with --headless"},
       {{"--frames", "10", "--screenshot", "a.png", "--at-frame", "20"},
        "--at-frame is after the last frame (--frames)"},
   };
