@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "core/LaunchCommands.h"
 #include "devtools/AutoplayBot.h"
+#include "devtools/PlayWatch.h"
 #include "game/LevelWiring.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void BootGame(const LaunchOptions& options) {
   InstallLevelWiring();
   LaunchCommands::Schedule(options.exec);
   if (options.autoplay) AutoplayBot::Create();
+  if (options.watch) PlayWatch::Create();
   StartGame();
 }
 

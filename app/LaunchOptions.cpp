@@ -27,6 +27,7 @@ const char* UsageText() {
          "  --screenshot PATH    write what the cameras and UI show to a PNG (with --at-frame)\n"
          "  --at-frame N         the frame the screenshot is taken at\n"
          "  --autoplay           a bot plays through the joystick input\n"
+         "  --watch              print a line when a fight begins or the leader falls\n"
          "  --exec LINE          run a console command line once the game scene is up "
          "(repeatable)\n"
          "  --demo               show the renderer's demo scene\n"
@@ -68,6 +69,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       o.traceEvents = true;
     } else if (flag == "--autoplay") {
       o.autoplay = true;
+    } else if (flag == "--watch") {
+      o.watch = true;
     } else if (flag == "--demo") {
       o.demo = true;
     } else if (flag == "--frames" || flag == "--at-frame") {

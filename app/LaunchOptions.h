@@ -18,6 +18,7 @@ struct LaunchOptions {
   std::string screenshotPath;
   std::int64_t atFrame = -1;
   bool autoplay = false;
+  bool watch = false;             // print what a play-tester looks for (fights, falls)
   std::vector<std::string> exec;  // console lines, in order
   bool demo = false;              // the renderer's demo scene instead of the game
   float notch = 0;                // simulated top inset of the safe area, in window pixels

@@ -17,11 +17,11 @@ std::vector<std::string_view> Args(std::initializer_list<std::string_view> list)
 TEST(AppLaunchOptions, ParsesEveryFlag) {
   auto r =
       ParseLaunchOptions(Args({"--headless", "--frames", "120", "--seconds", "2.5", "--dt", "0.02",
-                               "--data-dir", "/tmp/d", "--trace-events", "--autoplay", "--exec",
-                               "level 7", "--exec", "win", "--demo", "--notch", "40"}));
+                               "--data-dir", "/tmp/d", "--trace-events", "--autoplay", "--watch",
+                               "--exec", "level 7", "--exec", "win", "--demo", "--notch", "40"}));
   ASSERT_EQ(r.error, "");
   const auto& o = r.options;
-  EXPECT_TRUE(o.headless && o.traceEvents && o.autoplay && o.demo);
+  EXPECT_TRUE(o.headless && o.traceEvents && o.autoplay && o.watch && o.demo);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(o.seconds, 2.5);
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
