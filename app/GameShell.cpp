@@ -107,7 +107,8 @@ int RunGame(const LaunchOptions& o) {
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open({.insets = SafeAreaInsets(o)}, error);
+    window = engine::Window::Open(
+        {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     if (!renderer) return Fail(error);
