@@ -102,12 +102,13 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   bus.AddListener<Events::Core::Init>(&recorder, [this] { events.push_back("Init"); });
   Step();
   // Every manager's step, in the scene's order, then the start-up manager's own, then those of
-  // the scene's later objects (the developer tools, the level pool).
+  // the scene's later objects (the developer tools, the level pool, the audio object).
   EXPECT_EQ(
       ResourceManager::instance->GetLoadingNames(),
       (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
-                                "ScoreManager", "GemManager", "ChallengesManager", "TweenSystem",
-                                "Garbage collection", "DebugConsole", "LevelPool"}));
+                                "ScoreManager", "GemManager", "ChallengesManager", "SessionManager",
+                                "RetentionManager", "TweenSystem", "Garbage collection",
+                                "DebugConsole", "LevelPool", "SfxManager", "VibrationManager"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {
