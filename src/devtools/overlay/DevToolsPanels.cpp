@@ -129,9 +129,14 @@ void DevToolsPanels::DrawConsole() {
 void DevToolsPanels::DrawTunables() {
   TunableManager* manager = TunableManager::instance;
   if (!manager || !manager->panelVisible) return;
-  PlaceTop(0.36f, 0.58f);
+  // Along the bottom, as tall as its rows, so the level stays in view above it.
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({8, screen.y - 8}, ImGuiCond_Always, {0, 1});
+  ImGui::SetNextWindowSizeConstraints({screen.x - 16, 0}, {screen.x - 16, screen.y * 0.45f});
   bool open = true;
-  if (!ImGui::Begin("Tunables", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove)) {
+  if (!ImGui::Begin("Tunables", &open,
+                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
+                        ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::End();
     return;
   }
@@ -161,7 +166,8 @@ void DevToolsPanels::DrawValues() {
   if (!fps || !fps->visible) return;
   DynamicLogManager::Refresh();
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos({screen.x - 8, screen.y * 0.06f + 8}, ImGuiCond_Always, {1, 0});
+  // Below the counters at the top of the screen.
+  ImGui::SetNextWindowPos({screen.x - 8, screen.y * 0.085f + 8}, ImGuiCond_Always, {1, 0});
   ImGui::SetNextWindowBgAlpha(0.55f);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                                  ImGuiWindowFlags_AlwaysAutoResize |

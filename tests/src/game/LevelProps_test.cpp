@@ -3,10 +3,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/BezierPoints.h"
-#include "src/game/GameplayFixture.h"
 #include "game/GemController.h"
 #include "game/KeyController.h"
 #include "game/RippleDeformer.h"
+#include "src/game/GameplayFixture.h"
 
 using engine::Vec3;
 
@@ -132,8 +132,7 @@ TEST_F(Ripples, VerticesRiseBySineOfTheirDistanceAndOnlyNearTheEffector) {
   for (std::size_t i = 0; i < ripple->originalVertices.size(); i += 7) {
     const Vec3 v = ripple->originalVertices[i];
     const float r = std::sqrt(v.x * v.x + v.z * v.z);
-    EXPECT_NEAR(ripple->deformingMesh->vertices()[i].y, v.y + std::sin(0.5f * r + 0.3f) * 2,
-                1e-4f);
+    EXPECT_NEAR(ripple->deformingMesh->vertices()[i].y, v.y + std::sin(0.5f * r + 0.3f) * 2, 1e-4f);
   }
 
   engine::GameObject* effector = engine::GameObject::Create("Effector");
