@@ -36,6 +36,7 @@ ImVec4 ColorOf(DebugConsole::LogLine::Kind kind) {
 std::array<char, 512> inputLine{};
 bool focusInput = true;
 std::size_t shownLines = 0;
+int followFrames = 0;
 
 void SetInput(ImGuiInputTextCallbackData* data, const std::string& text) {
   data->DeleteChars(0, data->BufTextLen);
@@ -96,9 +97,14 @@ void DevToolsPanels::DrawConsole() {
     ImGui::TextWrapped("%s", line.text.c_str());
     ImGui::PopStyleColor();
   }
-  // Follow new lines; leave the view alone while the developer reads further up.
+  // Follow new lines; leave the view alone while the developer reads further up. The scroll
+  // range only grows a frame after the lines do, so the view follows for two frames.
   if (DebugConsole::logLines().size() != shownLines) {
     shownLines = DebugConsole::logLines().size();
+    followFrames = 2;
+  }
+  if (followFrames > 0) {
+    --followFrames;
     ImGui::SetScrollHereY(1.0f);
   }
   ImGui::EndChild();
