@@ -6,10 +6,14 @@
 #include "devtools/DebugShortcuts.h"
 #include "devtools/FpsMeter.h"
 #include "devtools/GrayscaleEffectManager.h"
+#include "devtools/RecordingCursor.h"
 #include "devtools/ScreenshotManager.h"
 #include "engine/platform/DataFolders.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GreyscaleEffect.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -89,6 +93,31 @@ TEST_F(Capture, GreyCoversTheCamerasThereWhenSwitchedOn) {
   EXPECT_EQ(first->gameObject()->GetComponent<engine::GreyscaleEffect>(), nullptr);
   grey->Toggle();
   EXPECT_NE(later->gameObject()->GetComponent<engine::GreyscaleEffect>(), nullptr);
+}
+
+TEST_F(Capture, RecordingPointerFadesInAndShrinksWhileHeld) {
+  engine::TweenSystem tweens;
+  engine::InputSystem input(nullptr);
+  runtime->AddSystem(&input);
+  engine::Input::Reset();
+  auto* cursor = engine::GameObject::Create("Cursor")->AddComponent<RecordingCursor>();
+  Step();
+  EXPECT_EQ(cursor->opacity, 0);
+  cursor->ToggleShow();
+  Step(12);  // 0.2 s: the fade takes 0.15 s
+  EXPECT_FLOAT_EQ(cursor->opacity, 1);
+  engine::Input::FeedPointerDown({100, 200});
+  Step(12);
+  EXPECT_FLOAT_EQ(cursor->scale, RecordingCursor::PRESSED_SCALE);
+  EXPECT_EQ(cursor->position, engine::Vec2(100, 200));
+  engine::Input::FeedPointerUp({100, 200});
+  Step(12);
+  EXPECT_FLOAT_EQ(cursor->scale, 1);
+  EXPECT_FALSE(cursor->mouseDown);
+  EXPECT_EQ(RecordingCursor::ScreenToAnchoredPosition({576, 1280}, {576, 1280}, {1080, 1920}),
+            engine::Vec2(540, 960));
+  runtime->RemoveSystem(&input);
+  engine::Input::Reset();
 }
 
 }  // namespace
