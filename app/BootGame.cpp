@@ -9,6 +9,7 @@
 #include "core/LaunchCommands.h"
 #include "devtools/AutoplayBot.h"
 #include "engine/platform/Haptics.h"
+#include "devtools/PlayWatch.h"
 #include "game/LevelWiring.h"
 
 namespace game {
@@ -26,6 +27,7 @@ void BootGame(const LaunchOptions& options) {
   InstallLevelWiring();
   LaunchCommands::Schedule(options.exec);
   if (options.autoplay) AutoplayBot::Create();
+  if (options.watch) PlayWatch::Create();
   StartGame();
 }
 

@@ -65,7 +65,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window());
-  w->topInset_ = settings.topInset;
+  w->insets_ = settings.insets;
 
   SDL_Rect usable{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -73,6 +73,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
                           0.9f * static_cast<float>(usable.w) / Screen::kReferenceWidth});
   int width = static_cast<int>(Screen::kReferenceWidth * scale);
   int height = static_cast<int>(Screen::kReferenceHeight * scale);
+  if (settings.width > 0 && settings.height > 0) {
+    width = settings.width;
+    height = settings.height;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -111,7 +115,8 @@ void Window::UpdateScreen() {
   float dpi = 96;
   SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr);
   Screen::Set(width_, height_, dpi * pixelScale_);
-  Screen::SetTopInset(topInset_ * pixelScale_);
+  Screen::SetInsets({insets_.left * pixelScale_, insets_.top * pixelScale_,
+                     insets_.right * pixelScale_, insets_.bottom * pixelScale_});
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) {
     Screen::SetRefreshRate(mode.refresh_rate);

@@ -103,11 +103,11 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   Step();
   // Every manager's step, in the scene's order, then the start-up manager's own, then those of
   // the audio object, which comes later in the scene.
-  EXPECT_EQ(
-      ResourceManager::instance->GetLoadingNames(),
-      (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
-                                "ScoreManager", "GemManager", "ChallengesManager", "TweenSystem",
-                                "Garbage collection", "SfxManager", "VibrationManager"}));
+  EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
+            (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
+                                      "ScoreManager", "GemManager", "ChallengesManager",
+                                      "SessionManager", "RetentionManager", "TweenSystem",
+                                      "Garbage collection", "SfxManager", "VibrationManager"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {
