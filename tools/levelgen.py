@@ -582,7 +582,7 @@ def leader(level):
              shading="Flat"),
         # The stones stack in a pack squashed to slabs, low on his back, so that even a big
         # stack leaves his head and shoulders in the camera's view.
-        obj("Stone Pack", pos=[0, 0.35, -0.3], scale=[0.45, 0.3, 0.5],
+        obj("Stone Pack", pos=[0, 0.25, -0.3], scale=[0.45, 0.16, 0.5],
             children=[obj("Stone Pos", pos=[-0.35, 0, 0])]),
         healthbar("player", [0.3, 0.85, 0.35, 1], height=3.0),
         blood(),
