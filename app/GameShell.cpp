@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "BootGame.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/AsyncJob.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -85,6 +87,11 @@ int RunLoop(const LaunchOptions& o, engine::RenderSystem& render) {
   return 0;
 }
 
+// --notch and --safe-area together: the deeper of the two at the top.
+engine::Insets SafeAreaInsets(const LaunchOptions& o) {
+  return {o.safeArea[0], std::max(o.notch, o.safeArea[1]), o.safeArea[2], o.safeArea[3]};
+}
+
 }  // namespace
 
 int RunGame(const LaunchOptions& o) {
@@ -96,17 +103,19 @@ int RunGame(const LaunchOptions& o) {
 
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::GlRenderer> renderer;
+  std::unique_ptr<engine::AudioDevice> audio;  // headless runs open no audio device
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
     window = engine::Window::Open(
-        {.topInset = o.notch, .width = o.windowWidth, .height = o.windowHeight}, error);
+        {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     if (!renderer) return Fail(error);
+    audio = engine::AudioDevice::OpenDefault();
   } else {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
-    engine::Screen::SetTopInset(o.notch);
+    engine::Screen::SetInsets(SafeAreaInsets(o));
   }
 
   int status = 0;
@@ -125,6 +134,7 @@ int RunGame(const LaunchOptions& o) {
     runtime.RemoveSystem(&render);
     runtime.RemoveSystem(&input);
   }
+  audio.reset();
   renderer.reset();
   window.reset();
   SDL_Quit();
