@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/anim/AnimationEvents.h"
 #include "engine/assets/Instantiate.h"
 #include "game/CoinMovement.h"
 #include "game/EnemyHouseScript.h"
@@ -22,6 +23,16 @@ using engine::Routine;
 using engine::WaitForSeconds;
 
 ENGINE_REGISTER_COMPONENT(FightScript)
+
+namespace {
+// The leader's sword states raise these at the start and end of each swing; without them the
+// sword never strikes.
+[[maybe_unused]] const bool kSwingEventsRegistered = [] {
+  engine::AnimationEvents::Register<FightScript>("StartSwordHit", &FightScript::StartSwordHit);
+  engine::AnimationEvents::Register<FightScript>("EndSwordHit", &FightScript::EndSwordHit);
+  return true;
+}();
+}  // namespace
 
 void FightScript::Reflect(engine::Fields<FightScript>& f) {
   f.Add("fightTool", &FightScript::fightTool)
