@@ -23,6 +23,7 @@ const char* UsageText() {
          "  --seconds S          quit after S seconds of game-loop time\n"
          "  --dt S               frame time of headless runs (default 1/60)\n"
          "  --data-dir DIR       the persistent data folder (default: the user's data folder)\n"
+         "  --assets-dir DIR     read scenes, templates and configuration assets from DIR\n"
          "  --trace-events       print every game event as it is raised\n"
          "  --screenshot PATH    write what the cameras and UI show to a PNG (with --at-frame)\n"
          "  --at-frame N         the frame the screenshot is taken at\n"
@@ -82,7 +83,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       bool ok = ParseNumber(v, s) && s == s;
       if (flag == "--notch") ok = ok && s >= 0 && s < 10000;
       if (flag == "--seconds") ok = ok && s > 0;
-      if (flag == "--dt") ok = ok && s > 0 && s <= 1;
+      // Checked as the float it is stored in: 1e-300 would become 0 and time would stand still.
+      if (flag == "--dt") ok = ok && static_cast<float>(s) > 0 && s <= 1;
       if (!ok) {
         bad(v);
         break;
@@ -90,13 +92,15 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       if (flag == "--seconds") o.seconds = s;
       if (flag == "--dt") o.dt = static_cast<float>(s);
       if (flag == "--notch") o.notch = static_cast<float>(s);
-    } else if (flag == "--data-dir" || flag == "--screenshot" || flag == "--exec") {
+    } else if (flag == "--data-dir" || flag == "--assets-dir" || flag == "--screenshot" ||
+               flag == "--exec") {
       if (!value(v)) break;
       if (v.empty()) {
         bad(v);
         break;
       }
       if (flag == "--data-dir") o.dataDir = v;
+      if (flag == "--assets-dir") o.assetsDir = v;
       if (flag == "--screenshot") o.screenshotPath = v;
       if (flag == "--exec") o.exec.emplace_back(v);
     } else {
