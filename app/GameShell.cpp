@@ -28,6 +28,11 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
+#ifdef GAME_DEVTOOLS
+#include "devtools/overlay/DevToolsPanels.h"
+#include "engine/overlay/DebugOverlay.h"
+#endif
+
 namespace game {
 namespace {
 
@@ -118,6 +123,9 @@ int RunGame(const LaunchOptions& o) {
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::GlRenderer> renderer;
   std::unique_ptr<engine::AudioDevice> audio;  // headless runs open no audio device
+#ifdef GAME_DEVTOOLS
+  std::unique_ptr<engine::DebugOverlay> overlay;
+#endif
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
@@ -127,6 +135,16 @@ int RunGame(const LaunchOptions& o) {
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     if (!renderer) return Fail(error);
     audio = engine::AudioDevice::OpenDefault();
+#ifdef GAME_DEVTOOLS
+    overlay = engine::DebugOverlay::Create(
+        *window, std::string(GAME_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", error);
+    if (overlay) {
+      window->SetEventObserver([&overlay](const SDL_Event& e) { return overlay->ProcessEvent(e); });
+      DevToolsPanels::Install();
+    } else {
+      std::fprintf(stderr, "game: no developer overlay: %s\n", error.c_str());
+    }
+#endif
   } else {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
     engine::Screen::SetInsets(SafeAreaInsets(o));
@@ -142,6 +160,9 @@ int RunGame(const LaunchOptions& o) {
     runtime.AddSystem(&input);
     runtime.AddSystem(&render);
     engine::Physics::Install(runtime);
+#ifdef GAME_DEVTOOLS
+    if (overlay) render.SetOverlay([&overlay] { overlay->Draw(); });
+#endif
     if (!o.screenshotPath.empty()) render.RequestScreenshot(o.screenshotPath, o.atFrame);
     BootGame(o);
     status = RunLoop(o, render);
@@ -149,6 +170,10 @@ int RunGame(const LaunchOptions& o) {
     runtime.RemoveSystem(&input);
   }
   audio.reset();
+#ifdef GAME_DEVTOOLS
+  if (window) window->SetEventObserver({});
+  overlay.reset();
+#endif
   renderer.reset();
   window.reset();
   SDL_Quit();
