@@ -1,0 +1,3 @@
+#include "ui/screens/FailMenu.h"
+
+ENGINE_REGISTER_COMPONENT(FailMenu)

@@ -1,0 +1,3 @@
+#include "ui/screens/InGameMenu.h"
+
+ENGINE_REGISTER_COMPONENT(InGameMenu)

@@ -1,0 +1,3 @@
+#include "ui/screens/WinMenu.h"
+
+ENGINE_REGISTER_COMPONENT(WinMenu)
