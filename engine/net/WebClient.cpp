@@ -444,6 +444,10 @@ void WebClient::SetLoopbackOnly(bool loopbackOnly) {
   TheWorker().SetLoopbackOnly(loopbackOnly);
 }
 
+bool WebClient::IsLoopbackUrl(const std::string& url) {
+  return IsLoopbackHost(HostOf(url));
+}
+
 int WebClient::pendingCount() {
   return TheWorker().pending();
 }

@@ -34,6 +34,8 @@ class WebClient {
   // Headless runs and tests: refuse every host but the loopback one, so that nothing there
   // touches the outside network.
   static void SetLoopbackOnly(bool loopbackOnly);
+  // Whether the URL's host is the loopback one (127.0.0.1, ::1 or localhost).
+  static bool IsLoopbackUrl(const std::string& url);
   // Requests started and not yet delivered or cancelled.
   static int pendingCount();
 };
