@@ -17,6 +17,7 @@
 #include "engine/core/AsyncJob.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/net/WebClient.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/platform/FileIo.h"
@@ -148,6 +149,7 @@ int RunGame(const LaunchOptions& o) {
   } else {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
     engine::Screen::SetInsets(SafeAreaInsets(o));
+    engine::WebClient::SetLoopbackOnly(true);  // headless runs never reach the outside network
   }
 
   int status = 0;
