@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,11 @@ int RunLoop(const LaunchOptions& o, engine::RenderSystem& render) {
   return 0;
 }
 
+// --notch and --safe-area together: the deeper of the two at the top.
+engine::Insets SafeAreaInsets(const LaunchOptions& o) {
+  return {o.safeArea[0], std::max(o.notch, o.safeArea[1]), o.safeArea[2], o.safeArea[3]};
+}
+
 }  // namespace
 
 int RunGame(const LaunchOptions& o) {
@@ -99,13 +105,13 @@ int RunGame(const LaunchOptions& o) {
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open({.topInset = o.notch}, error);
+    window = engine::Window::Open({.insets = SafeAreaInsets(o)}, error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     if (!renderer) return Fail(error);
   } else {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
-    engine::Screen::SetTopInset(o.notch);
+    engine::Screen::SetInsets(SafeAreaInsets(o));
   }
 
   int status = 0;

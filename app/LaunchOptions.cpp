@@ -13,6 +13,19 @@ bool ParseNumber(std::string_view text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// Four comma-separated insets, each 0 <= v < 10000.
+bool ParseInsets(std::string_view text, float (&out)[4]) {
+  for (int i = 0; i < 4; ++i) {
+    std::size_t comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos) return false;
+    double v = 0;
+    if (!ParseNumber(text.substr(0, comma), v) || !(v >= 0 && v < 10000)) return false;
+    out[i] = static_cast<float>(v);
+    text.remove_prefix(i < 3 ? comma + 1 : comma);
+  }
+  return text.empty();
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -30,7 +43,9 @@ const char* UsageText() {
          "  --exec LINE          run a console command line once the game scene is up "
          "(repeatable)\n"
          "  --demo               show the renderer's demo scene\n"
-         "  --notch PX           simulate a phone's notch: a top inset of PX window pixels\n";
+         "  --notch PX           simulate a phone's notch: a top inset of PX window pixels\n"
+         "  --safe-area L,T,R,B  simulate rounded corners and a home bar: the safe area's insets\n"
+         "                       from the left, top, right and bottom edges, in window pixels\n";
 }
 
 std::string DefaultDataDir() {
@@ -90,6 +105,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       if (flag == "--seconds") o.seconds = s;
       if (flag == "--dt") o.dt = static_cast<float>(s);
       if (flag == "--notch") o.notch = static_cast<float>(s);
+    } else if (flag == "--safe-area") {
+      if (!value(v)) break;
+      if (!ParseInsets(v, o.safeArea)) {
+        bad(v);
+        break;
+      }
     } else if (flag == "--data-dir" || flag == "--screenshot" || flag == "--exec") {
       if (!value(v)) break;
       if (v.empty()) {

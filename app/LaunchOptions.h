@@ -21,6 +21,8 @@ struct LaunchOptions {
   std::vector<std::string> exec;  // console lines, in order
   bool demo = false;              // the renderer's demo scene instead of the game
   float notch = 0;                // simulated top inset of the safe area, in window pixels
+  // Simulated rounded corners and home bar: insets left, top, right, bottom, in window pixels.
+  float safeArea[4] = {0, 0, 0, 0};
 };
 
 struct ParseResult {

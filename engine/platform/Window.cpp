@@ -65,7 +65,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window());
-  w->topInset_ = settings.topInset;
+  w->insets_ = settings.insets;
 
   SDL_Rect usable{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -111,7 +111,8 @@ void Window::UpdateScreen() {
   float dpi = 96;
   SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr);
   Screen::Set(width_, height_, dpi * pixelScale_);
-  Screen::SetTopInset(topInset_ * pixelScale_);
+  Screen::SetInsets({insets_.left * pixelScale_, insets_.top * pixelScale_,
+                     insets_.right * pixelScale_, insets_.bottom * pixelScale_});
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) {
     Screen::SetRefreshRate(mode.refresh_rate);

@@ -5,13 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Screen.h"
+
 struct SDL_Window;
 
 namespace engine {
 
 struct WindowSettings {
   std::string title = "Stickman Army";
-  float topInset = 0;  // a simulated notch, in pixels of the window
+  Insets insets;  // a simulated notch, rounded corners and home bar, in pixels of the window
   bool vsync = true;
   bool hidden = false;  // for benchmarks and tools that only need a context
 };
@@ -38,7 +40,7 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
-  float topInset_ = 0;
+  Insets insets_;
   int width_ = 0, height_ = 0;
   float pixelScale_ = 1;  // drawable pixels per window unit
   bool minimised_ = false, focused_ = true;

@@ -1,0 +1,3 @@
+#include "ui/hud/GemGroup.h"
+
+ENGINE_REGISTER_COMPONENT(GemGroup)

@@ -1,0 +1,3 @@
+#include "ui/hud/KeyGroup.h"
+
+ENGINE_REGISTER_COMPONENT(KeyGroup)

@@ -1,0 +1,3 @@
+#include "ui/hud/ProgressBar.h"
+
+ENGINE_REGISTER_COMPONENT(ProgressBar)

@@ -1,0 +1,3 @@
+#include "ui/hud/ScoreGroup.h"
+
+ENGINE_REGISTER_COMPONENT(ScoreGroup)

@@ -1,0 +1,3 @@
+#include "ui/screens/BonusWinMenu.h"
+
+ENGINE_REGISTER_COMPONENT(BonusWinMenu)

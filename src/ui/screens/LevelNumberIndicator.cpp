@@ -1,0 +1,3 @@
+#include "ui/screens/LevelNumberIndicator.h"
+
+ENGINE_REGISTER_COMPONENT(LevelNumberIndicator)

@@ -1,0 +1,3 @@
+#include "ui/screens/StartMenu.h"
+
+ENGINE_REGISTER_COMPONENT(StartMenu)
