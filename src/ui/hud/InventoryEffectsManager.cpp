@@ -83,7 +83,8 @@ InventoryEffectsManager::GemEffect InventoryEffectsManager::AddPair(engine::Game
   if (effect.system) effect.system->attractor = effect.forceField;
   if (system) system->SetActive(false);
   if (field) field->SetActive(false);
-  auto* arrival = gemForceFieldsParent ? gemForceFieldsParent->GetComponent<engine::UiRect>() : nullptr;
+  auto* arrival =
+      gemForceFieldsParent ? gemForceFieldsParent->GetComponent<engine::UiRect>() : nullptr;
   if (effect.system && arrival) StartRoutine(ArrivalCheck(effect.system, arrival, true));
   return effect;
 }
@@ -125,7 +126,8 @@ engine::Routine InventoryEffectsManager::Attract(GemEffect effect) {
   if (effect.system) effect.system->attracting = true;
   co_await engine::WaitForSecondsRealtime{0.5f};
   co_await engine::WaitForSecondsRealtime{2};
-  co_await engine::WaitUntil{[effect] { return !effect.system || effect.system->liveParticles() == 0; }};
+  co_await engine::WaitUntil{
+      [effect] { return !effect.system || effect.system->liveParticles() == 0; }};
   if (!effect.system) co_return;
   effect.system->attracting = false;
   effect.system->gameObject()->SetActive(false);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"

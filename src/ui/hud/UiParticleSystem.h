@@ -1,8 +1,9 @@
 #pragma once
 // Particles drawn in UI space (gems and keys flying to their counters): each is a small image
-// under this element, placed in its units (stretch it over the screen). A burst flies out freely, slowed by drag; once a
-// particle is older than freeFlight, the attractor (when one is set and attracting is on) steers
-// it towards itself. Runs on unscaled time, so bursts play while the game is slowed or paused.
+// under this element, placed in its units (stretch it over the screen). A burst flies out freely,
+// slowed by drag; once a particle is older than freeFlight, the attractor (when one is set and
+// attracting is on) steers it towards itself. Runs on unscaled time, so bursts play while the game
+// is slowed or paused.
 #include <random>
 #include <string>
 #include <vector>

@@ -9,8 +9,7 @@ ENGINE_REGISTER_COMPONENT(AdBar)
 
 void AdBar::Start() {
   if (EventManager::instance) {
-    EventManager::instance->AddListener<Events::Core::Init>(
-        this, [this] { Check(); });
+    EventManager::instance->AddListener<Events::Core::Init>(this, [this] { Check(); });
   }
   Check();
 }

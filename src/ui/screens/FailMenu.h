@@ -15,11 +15,11 @@
 
 class FailMenu : public UiElement {
   ENGINE_COMPONENT(FailMenu)
-public:
+ public:
   static constexpr int MAX_REVIVE_USE_COUNT = 2;
   static constexpr float SECOND_CHANCE_TIMEOUT = 10.0f;
 
-  engine::Ref<engine::Text> text; // "ProgressInfo"
+  engine::Ref<engine::Text> text;  // "ProgressInfo"
   engine::Ref<engine::OpacityGroup> secondChance;
   engine::Tween circleTweener;
   int reviveUseCount = 0;
@@ -28,16 +28,14 @@ public:
   engine::Ref<engine::GameObject> bannerText;
 
   // Whether a death may be followed by a second chance.
-  static bool OffersSecondChance(bool canRevive, int reviveUseCount,
-                                 bool rewardedAdReady) {
-    return canRevive && reviveUseCount < MAX_REVIVE_USE_COUNT &&
-           rewardedAdReady;
+  static bool OffersSecondChance(bool canRevive, int reviveUseCount, bool rewardedAdReady) {
+    return canRevive && reviveUseCount < MAX_REVIVE_USE_COUNT && rewardedAdReady;
   }
   // The progress line: "42% Completed", or nothing at 0 %.
   static std::string ProgressLine(int progressPercent);
 
   bool OnShowRequiresData() override { return true; }
-  void OnShow(const std::any &data) override;
+  void OnShow(const std::any& data) override;
   bool HandleBackButton() override;
 
   void OnAdButtonPressed();
@@ -46,8 +44,8 @@ public:
 
   void Start() override;
 
-private:
-  void Show(const Events::Progression::Fail &fail);
+ private:
+  void Show(const Events::Progression::Fail& fail);
   engine::Routine Countdown();
   bool listening_ = false;
 };

@@ -9,14 +9,12 @@
 ENGINE_REGISTER_COMPONENT(InGameMenu)
 
 void InGameMenu::Start() {
-  ScreenParts::Bind(ScreenParts::Child(*this, "RestartButton"),
-                    [this] { OnResetButtonPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, "RestartButton"), [this] { OnResetButtonPressed(); });
 }
 
 void InGameMenu::OnShow() {
-  const CommonUiConfig &config = ScreenParts::Config();
-  if (auto *skip =
-          ScreenParts::Get<engine::OpacityGroup>(gameObject(), "SkipButton")) {
+  const CommonUiConfig& config = ScreenParts::Config();
+  if (auto* skip = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "SkipButton")) {
     if (config.showSkipLevelButton && ScreenAds::IsRewardedAdReady()) {
       Ui::MakeVisible(*skip);
     } else {
@@ -28,6 +26,5 @@ void InGameMenu::OnShow() {
 }
 
 void InGameMenu::OnResetButtonPressed() {
-  if (EventManager::instance)
-    EventManager::instance->Call<Events::Progression::Restart>();
+  if (EventManager::instance) EventManager::instance->Call<Events::Progression::Restart>();
 }

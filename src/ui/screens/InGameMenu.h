@@ -5,7 +5,7 @@
 
 class InGameMenu : public UiElement {
   ENGINE_COMPONENT(InGameMenu)
-public:
+ public:
   void OnShow() override;
   void OnResetButtonPressed();
   void Start() override;

@@ -3,12 +3,13 @@
 // stops (time scale 0.001) while the video is fetched and shown. Once every
 // enemy house of the level is down the button pulses, so that a new player sees
 // the way on.
+#include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
 class SkipLevelButton : public engine::Component {
   ENGINE_COMPONENT(SkipLevelButton)
-public:
+ public:
   static constexpr float SLOW_TIME_SCALE = 0.001f;
 
   void OnPressed();
@@ -16,7 +17,7 @@ public:
   void Start() override;
   void Update() override;
 
-private:
+ private:
   void CheckEnemyHouses();
   void SetPulsing(bool pulsing);
   bool listening_ = false;

@@ -14,7 +14,7 @@
 
 class WinMenu : public UiElement {
   ENGINE_COMPONENT(WinMenu)
-public:
+ public:
   static constexpr int INSTAGRAM_REWARD = 50;
 
   engine::Ref<engine::GameObject> banner;
@@ -44,7 +44,7 @@ public:
   bool gameLostFocus = false;
 
   bool OnShowRequiresData() override { return true; }
-  void OnShow(const std::any &data) override;
+  void OnShow(const std::any& data) override;
 
   void OnGetRewardsPressed();
   void OnClaimPressed();
@@ -57,8 +57,8 @@ public:
   void Start() override;
   void OnApplicationPause(bool paused) override;
 
-private:
-  void Show(const Events::Progression::Win &win);
+ private:
+  void Show(const Events::Progression::Win& win);
   bool WithMultiplier() const;
   engine::Routine ShowPerfect(int perfectRewardGems);
   engine::Routine RewardSequence(Events::Progression::Win win);
@@ -70,6 +70,6 @@ private:
   void StopSwing();
   void UpdateMultiplier();
   void ShowSkinOffer();
-  void ShowTexts();
+  engine::Routine ShowTexts(float delay);
   bool bound_ = false;
 };
