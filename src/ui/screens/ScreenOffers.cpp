@@ -16,3 +16,13 @@ bool ScreenOffers::ShouldShowSkinOffer() {
 void ScreenOffers::OnShowSkinOffer() {}
 
 void ScreenOffers::OpenUrl(const std::string& /*url*/) {}
+
+void ScreenOffers::ShareSimple() {}
+
+void ScreenOffers::OpenRatePage(bool /*inAppReview*/) {}
+
+void ScreenOffers::OpenInstagram() {}
+
+bool ScreenOffers::ShouldShowChallengesBadge() {
+  return false;
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The win menu's one way to offer pacing and to the Instagram account. Until the offer manager
-// and the social back end are wired in, no offer is due and nothing opens.
+// The start and win menus' one way to offer pacing, sharing, the store's rating page, the
+// Instagram account and the challenges badge. Until the offer manager, the social back end and
+// the challenges menu are wired in, no offer or badge is due and nothing opens.
 #include <string>
 
 class ScreenOffers {
@@ -12,4 +13,8 @@ class ScreenOffers {
   static void OnShowSkinOffer();
   // Opens a link in the app that handles it (a deep link or a web page).
   static void OpenUrl(const std::string& url);
+  static void ShareSimple();
+  static void OpenRatePage(bool inAppReview);
+  static void OpenInstagram();
+  static bool ShouldShowChallengesBadge();
 };
