@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "BootGame.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/AsyncJob.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -102,13 +103,16 @@ int RunGame(const LaunchOptions& o) {
 
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::GlRenderer> renderer;
+  std::unique_ptr<engine::AudioDevice> audio;  // headless runs open no audio device
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open({.insets = SafeAreaInsets(o)}, error);
+    window = engine::Window::Open(
+        {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     if (!renderer) return Fail(error);
+    audio = engine::AudioDevice::OpenDefault();
   } else {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
     engine::Screen::SetInsets(SafeAreaInsets(o));
@@ -130,6 +134,7 @@ int RunGame(const LaunchOptions& o) {
     runtime.RemoveSystem(&render);
     runtime.RemoveSystem(&input);
   }
+  audio.reset();
   renderer.reset();
   window.reset();
   SDL_Quit();

@@ -73,6 +73,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
                           0.9f * static_cast<float>(usable.w) / Screen::kReferenceWidth});
   int width = static_cast<int>(Screen::kReferenceWidth * scale);
   int height = static_cast<int>(Screen::kReferenceHeight * scale);
+  if (settings.width > 0 && settings.height > 0) {
+    width = settings.width;
+    height = settings.height;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -14,6 +14,8 @@ namespace engine {
 struct WindowSettings {
   std::string title = "Stickman Army";
   Insets insets;  // a simulated notch, rounded corners and home bar, in pixels of the window
+  int width = 0;       // the window's size; 0: the reference size fitted to the display
+  int height = 0;
   bool vsync = true;
   bool hidden = false;  // for benchmarks and tools that only need a context
 };

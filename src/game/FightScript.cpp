@@ -1,5 +1,6 @@
 #include "game/FightScript.h"
 
+#include "audio/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/events/ProgressionEvents.h"
@@ -102,6 +103,7 @@ void FightScript::DecreaseHealth(GameObject* victim, int power) {
   if (!other) return;
   other->health -= power;
   other->PlayBloodParticle();
+  AudioManager::PlayGameSound("hit");
   other->health = std::max(0, other->health);
   if (other->haveHealthBar && other->healthbarScript) other->healthbarScript->SetHealthBar();
   if (other->health <= 0 && victimRef && enemyHouse) KillATarget(victim);
@@ -112,6 +114,7 @@ void FightScript::DecreaseBuildingHealth(GameObject* building) {
   if (!house) return;
   house->health -= hitPower;
   house->Shake();
+  AudioManager::PlayGameSound("hit");
   house->health = std::max(0, house->health);
   ActiveStones(*house);
   if (house->health == 0) house->Destroy();
@@ -246,6 +249,7 @@ void FightScript::StartSwordHit() {
   if (sword) sword->canCollision = true;
   if (swordTrail) swordTrail->emitting = true;
   startHitBySword = true;
+  AudioManager::PlayGameSound("sword-swing");
 }
 
 void FightScript::EndSwordHit() {

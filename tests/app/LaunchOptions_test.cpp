@@ -15,14 +15,13 @@ std::vector<std::string_view> Args(std::initializer_list<std::string_view> list)
 }
 
 TEST(AppLaunchOptions, ParsesEveryFlag) {
-  auto r = ParseLaunchOptions(
-      Args({"--headless", "--frames", "120",        "--seconds",   "2.5",
-            "--dt",       "0.02",     "--data-dir", "/tmp/d",      "--trace-events",
-            "--autoplay", "--exec",   "level 7",    "--exec",      "win",
-            "--demo",     "--notch",  "40",         "--safe-area", "12,0,12.5,34"}));
+  auto r = ParseLaunchOptions(Args({"--headless", "--frames", "120", "--seconds", "2.5", "--dt",
+                                    "0.02", "--data-dir", "/tmp/d", "--trace-events", "--autoplay",
+                                    "--watch", "--exec", "level 7", "--exec", "win", "--demo",
+                                    "--notch", "40", "--safe-area", "12,0,12.5,34"}));
   ASSERT_EQ(r.error, "");
   const auto& o = r.options;
-  EXPECT_TRUE(o.headless && o.traceEvents && o.autoplay && o.demo);
+  EXPECT_TRUE(o.headless && o.traceEvents && o.autoplay && o.watch && o.demo);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(o.seconds, 2.5);
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
@@ -34,6 +33,10 @@ TEST(AppLaunchOptions, ParsesEveryFlag) {
   EXPECT_EQ(shot.error, "");
   EXPECT_EQ(shot.options.screenshotPath, "a.png");
   EXPECT_EQ(shot.options.atFrame, 0);
+  auto sized = ParseLaunchOptions(Args({"--window", "1080x1920"}));
+  EXPECT_EQ(sized.error, "");
+  EXPECT_EQ(sized.options.windowWidth, 1080);
+  EXPECT_EQ(sized.options.windowHeight, 1920);
 }
 
 TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
@@ -58,6 +61,10 @@ TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
       {{"--at-frame", "3"}, "--screenshot and --at-frame go together"},
       {{"--headless", "--screenshot", "a.png", "--at-frame", "3"},
        "--screenshot needs a window; it cannot be used with --headless"},
+      {{"--window", "1080"}, "bad value for --window: 1080"},
+      {{"--window", "0x1920"}, "bad value for --window: 0x1920"},
+      {{"--window", "1080x"}, "bad value for --window: 1080x"},
+      {{"--headless", "--window", "1080x1920"}, "--window cannot be used with --headless"},
       {{"--frames", "10", "--screenshot", "a.png", "--at-frame", "20"},
        "--at-frame is after the last frame (--frames)"},
   };

@@ -115,11 +115,13 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   bus.AddListener<Events::Core::PreInit>(&recorder, [this] { events.push_back("PreInit"); });
   bus.AddListener<Events::Core::Init>(&recorder, [this] { events.push_back("Init"); });
   Step();
-  // Every manager's step, in the scene's order, then the start-up manager's own.
+  // Every manager's step, in the scene's order, then the start-up manager's own, then those of
+  // the audio object, which comes later in the scene.
   EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
             (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
                                       "ScoreManager", "GemManager", "ChallengesManager",
-                                      "TweenSystem", "Garbage collection"}));
+                                      "SessionManager", "RetentionManager", "TweenSystem",
+                                      "Garbage collection", "SfxManager", "VibrationManager"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {

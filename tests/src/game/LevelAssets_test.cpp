@@ -135,7 +135,7 @@ std::string LevelPath(int n) {
 
 TEST(LevelAssetsTool, GeneratedFilesMatchTheirSources) {
   TempDir scratch;
-  ToolRun run = RunTool(scratch.path / "out", kAssets / "levels", scratch.path);
+  ToolRun run = RunTool(scratch.path / "out", kAssets / "level-sources", scratch.path);
   ASSERT_EQ(run.status, 0) << run.errors;
 
   auto fresh = GeneratedFiles(scratch.path / "out");
