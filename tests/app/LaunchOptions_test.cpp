@@ -15,10 +15,12 @@ std::vector<std::string_view> Args(std::initializer_list<std::string_view> list)
 }
 
 TEST(AppLaunchOptions, ParsesEveryFlag) {
-  auto r = ParseLaunchOptions(Args({"--headless", "--frames", "120", "--seconds", "2.5", "--dt",
-                                    "0.02", "--data-dir", "/tmp/d", "--trace-events", "--autoplay",
-                                    "--watch", "--exec", "level 7", "--exec", "win", "--demo",
-                                    "--notch", "40", "--safe-area", "12,0,12.5,34"}));
+  auto r = ParseLaunchOptions(
+      Args({"--headless",  "--frames", "120",        "--seconds", "2.5",
+            "--dt",        "0.02",     "--data-dir", "/tmp/d",    "--trace-events",
+            "--autoplay",  "--watch",  "--exec",     "level 7",   "--exec",
+            "win",         "--demo",   "--notch",    "40",        "--safe-area",
+            "12,0,12.5,34"}));
   ASSERT_EQ(r.error, "");
   const auto& o = r.options;
   EXPECT_TRUE(o.headless && o.traceEvents && o.autoplay && o.watch && o.demo);

@@ -45,8 +45,10 @@ class UiManagerTest : public testing_support::UiTest {
   static float Alpha(const engine::Component* c) {
     return c->GetComponent<engine::OpacityGroup>()->alpha;
   }
-  // Advances unscaled time by whole frames of 1/60 s.
-  void Seconds(float s) { Step(static_cast<int>(s * 60 + 0.5f)); }
+  // Advances unscaled time by whole frames of 1/60 s, each with the input's frame state.
+  void Seconds(float s) {
+    for (int frames = static_cast<int>(s * 60 + 0.5f); frames > 0; --frames) Frame();
+  }
 
   EventManager* bus = nullptr;
   engine::GameObject* managerObject = nullptr;
