@@ -16,6 +16,8 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb xauth
   python3
+  tzdata  # the notification rules are tested in set time zones
+  libnotify-bin  # the desktop's notifier, through which the game shows its notifications
 )
 
 missing=()
