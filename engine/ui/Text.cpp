@@ -115,6 +115,14 @@ std::vector<std::u32string> Text::Lines(float size, float width) const {
   return out;
 }
 
+float Text::MeasuredWidth(float size, float width) const {
+  float widest = 0;
+  for (const Line& line : Layout(size, width)) {
+    widest = std::max(widest, RangeWidth(line.begin, line.end, size));
+  }
+  return widest;
+}
+
 bool Text::Fits(float size, const Rect& rect) const {
   std::vector<Line> lines = Layout(size, rect.width);
   FontPtr font = Font::Default();

@@ -34,6 +34,8 @@ class Text : public Graphic {
   std::vector<std::u32string> Lines(float size, float width) const;
   // Width of one line of plain text at a size.
   float LineWidth(const std::u32string& line, float size) const;
+  // Width of the widest line the text breaks into at a size within a width, styles applied.
+  float MeasuredWidth(float size, float width) const;
 
  private:
   // A line as a range of the parsed characters.
