@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb xauth
   python3
+  sox libsox-fmt-base  # tools/make_sounds.py encodes Ogg Vorbis, tools/hear_run.py measures runs
 )
 
 missing=()
