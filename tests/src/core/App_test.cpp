@@ -121,7 +121,8 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
             (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
                                       "ScoreManager", "GemManager", "ChallengesManager",
                                       "SessionManager", "RetentionManager", "TweenSystem",
-                                      "Garbage collection", "SfxManager", "VibrationManager"}));
+                                      "Garbage collection", "DebugConsole", "LevelPool",
+                                      "AdManager", "SfxManager", "VibrationManager"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {
