@@ -96,7 +96,8 @@ void BM_HandOver(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_HandOver)->Arg(20)->Arg(120)->Unit(benchmark::kMicrosecond);
+// A fixed count: each iteration builds a level untimed, which dwarfs the timed part.
+BENCHMARK(BM_HandOver)->Arg(20)->Arg(120)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 // Sixty fighters (the leader and his soldiers) and forty defenders, paired as after a kill.
 void BM_KillRepairing(benchmark::State& state) {

@@ -55,6 +55,7 @@ struct PhysicsProxy {
   Vec3 offset{0, 0, 0};          // from the owner's frame to the Bullet object's frame
   Vec3 builtScale{1, 1, 1};      // the owner's scale the shape was built with
   unsigned syncedVersion = ~0u;  // the owner's transform version Bullet has
+  btTransform synced;            // a body's Bullet transform that matches that version
   int layer = 0;
   bool trigger = false;
   bool inWorld = false;
@@ -165,6 +166,8 @@ class PhysicsWorld {
   std::vector<ContactPoint> merged_;  // scratch
   std::vector<Event> events_;
   std::vector<ContactPoint> flipped_;
+  std::vector<std::uint64_t> packed_;  // scratch of MergeDuplicatePairs
+  std::vector<Pair> sorted_;           // scratch
 };
 
 }  // namespace engine
