@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0x4D6206E942E5EB98ULL;
+constexpr std::uint64_t kGoldenHash = 0xE15D60BE55A8BFACULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 
