@@ -418,7 +418,6 @@ void PhysicsWorld::SyncIntoBullet() {
     // A kinematic body keeps its previous place so that Bullet derives its velocity.
     if (!b->isKinematic_) rb->setInterpolationWorldTransform(placed);
     proxy.syncedVersion = t.version();
-    proxy.synced = placed;
     aabbsStale_ = true;
   }
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
@@ -445,14 +444,10 @@ void PhysicsWorld::WriteBack() {
     if (b->isKinematic_ && !moved) continue;
     PhysicsProxy& proxy = *b->proxy_;
     const btTransform& placed = proxy.object->getWorldTransform();
-    Transform& t = b->transform();
-    // A body that has not moved leaves its transform alone: rewriting it would dirty the whole
-    // subtree and send every collider under it to Bullet again.
-    if (!moved && t.version() == proxy.syncedVersion && placed == proxy.synced) continue;
     Quat rotation = ToQuat(placed.getRotation());
+    Transform& t = b->transform();
     t.SetPositionAndRotation(ToVec3(placed.getOrigin()) - rotation * proxy.offset, rotation);
     proxy.syncedVersion = t.version();
-    proxy.synced = placed;
   }
 }
 

@@ -55,7 +55,6 @@ struct PhysicsProxy {
   Vec3 offset{0, 0, 0};          // from the owner's frame to the Bullet object's frame
   Vec3 builtScale{1, 1, 1};      // the owner's scale the shape was built with
   unsigned syncedVersion = ~0u;  // the owner's transform version Bullet has
-  btTransform synced;            // a body's Bullet transform that matches that version
   int layer = 0;
   bool trigger = false;
   bool inWorld = false;
