@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,11 @@
 #include "BootGame.h"
 #include "core/App.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/AsyncJob.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/net/WebClient.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/platform/FileIo.h"
@@ -25,6 +28,11 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
+
+#ifdef GAME_DEVTOOLS
+#include "devtools/overlay/DevToolsPanels.h"
+#include "engine/overlay/DebugOverlay.h"
+#endif
 
 namespace game {
 namespace {
@@ -92,6 +100,11 @@ int RunLoop(const LaunchOptions& o, engine::RenderSystem& render) {
   return 0;
 }
 
+// --notch and --safe-area together: the deeper of the two at the top.
+engine::Insets SafeAreaInsets(const LaunchOptions& o) {
+  return {o.safeArea[0], std::max(o.notch, o.safeArea[1]), o.safeArea[2], o.safeArea[3]};
+}
+
 }  // namespace
 
 int RunGame(const LaunchOptions& o) {
@@ -110,16 +123,33 @@ int RunGame(const LaunchOptions& o) {
 
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::GlRenderer> renderer;
+  std::unique_ptr<engine::AudioDevice> audio;  // headless runs open no audio device
+#ifdef GAME_DEVTOOLS
+  std::unique_ptr<engine::DebugOverlay> overlay;
+#endif
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open({.topInset = o.notch}, error);
+    window = engine::Window::Open(
+        {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     if (!renderer) return Fail(error);
+    audio = engine::AudioDevice::OpenDefault();
+#ifdef GAME_DEVTOOLS
+    overlay = engine::DebugOverlay::Create(
+        *window, std::string(GAME_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", error);
+    if (overlay) {
+      window->SetEventObserver([&overlay](const SDL_Event& e) { return overlay->ProcessEvent(e); });
+      DevToolsPanels::Install();
+    } else {
+      std::fprintf(stderr, "game: no developer overlay: %s\n", error.c_str());
+    }
+#endif
   } else {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
-    engine::Screen::SetTopInset(o.notch);
+    engine::Screen::SetInsets(SafeAreaInsets(o));
+    engine::WebClient::SetLoopbackOnly(true);  // headless runs never reach the outside network
   }
 
   int status = 0;
@@ -132,12 +162,20 @@ int RunGame(const LaunchOptions& o) {
     runtime.AddSystem(&input);
     runtime.AddSystem(&render);
     engine::Physics::Install(runtime);
+#ifdef GAME_DEVTOOLS
+    if (overlay) render.SetOverlay([&overlay] { overlay->Draw(); });
+#endif
     if (!o.screenshotPath.empty()) render.RequestScreenshot(o.screenshotPath, o.atFrame);
     BootGame(o);
     status = RunLoop(o, render);
     runtime.RemoveSystem(&render);
     runtime.RemoveSystem(&input);
   }
+  audio.reset();
+#ifdef GAME_DEVTOOLS
+  if (window) window->SetEventObserver({});
+  overlay.reset();
+#endif
   renderer.reset();
   window.reset();
   SDL_Quit();

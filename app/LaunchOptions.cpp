@@ -13,6 +13,19 @@ bool ParseNumber(std::string_view text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// Four comma-separated insets, each 0 <= v < 10000.
+bool ParseInsets(std::string_view text, float (&out)[4]) {
+  for (int i = 0; i < 4; ++i) {
+    std::size_t comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos) return false;
+    double v = 0;
+    if (!ParseNumber(text.substr(0, comma), v) || !(v >= 0 && v < 10000)) return false;
+    out[i] = static_cast<float>(v);
+    text.remove_prefix(i < 3 ? comma + 1 : comma);
+  }
+  return text.empty();
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -28,10 +41,15 @@ const char* UsageText() {
          "  --screenshot PATH    write what the cameras and UI show to a PNG (with --at-frame)\n"
          "  --at-frame N         the frame the screenshot is taken at\n"
          "  --autoplay           a bot plays through the joystick input\n"
+         "  --watch              print a line when a fight begins or the leader falls\n"
          "  --exec LINE          run a console command line once the game scene is up "
          "(repeatable)\n"
          "  --demo               show the renderer's demo scene\n"
-         "  --notch PX           simulate a phone's notch: a top inset of PX window pixels\n";
+         "  --notch PX           simulate a phone's notch: a top inset of PX window pixels\n"
+         "  --safe-area L,T,R,B  simulate rounded corners and a home bar: the safe area's insets\n"
+         "                       from the left, top, right and bottom edges, in window pixels\n"
+         "  --window WxH         open the window at this size (for screenshots of a phone's "
+         "screen)\n";
 }
 
 std::string DefaultDataDir() {
@@ -67,6 +85,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       o.traceEvents = true;
     } else if (flag == "--autoplay") {
       o.autoplay = true;
+    } else if (flag == "--watch") {
+      o.watch = true;
     } else if (flag == "--demo") {
       o.demo = true;
     } else if (flag == "--frames" || flag == "--at-frame") {
@@ -92,6 +112,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       if (flag == "--seconds") o.seconds = s;
       if (flag == "--dt") o.dt = static_cast<float>(s);
       if (flag == "--notch") o.notch = static_cast<float>(s);
+    } else if (flag == "--safe-area") {
+      if (!value(v)) break;
+      if (!ParseInsets(v, o.safeArea)) {
+        bad(v);
+        break;
+      }
     } else if (flag == "--data-dir" || flag == "--assets-dir" || flag == "--screenshot" ||
                flag == "--exec") {
       if (!value(v)) break;
@@ -103,6 +129,17 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       if (flag == "--assets-dir") o.assetsDir = v;
       if (flag == "--screenshot") o.screenshotPath = v;
       if (flag == "--exec") o.exec.emplace_back(v);
+    } else if (flag == "--window") {
+      if (!value(v)) break;
+      std::size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) ||
+          !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        bad(v);
+        break;
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else {
       r.error = "unknown option: " + std::string(flag);
     }
@@ -112,6 +149,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
     r.error = "--screenshot and --at-frame go together";
   } else if (!o.screenshotPath.empty() && o.headless) {
     r.error = "--screenshot needs a window; it cannot be used with --headless";
+  } else if (o.windowWidth > 0 && o.headless) {
+    r.error = "--window cannot be used with --headless";
   } else if (o.frames > 0 && o.atFrame > o.frames) {
     r.error = "--at-frame is after the last frame (--frames)";
   }

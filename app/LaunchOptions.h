@@ -19,9 +19,14 @@ struct LaunchOptions {
   std::string screenshotPath;
   std::int64_t atFrame = -1;
   bool autoplay = false;
+  bool watch = false;             // print what a play-tester looks for (fights, falls)
   std::vector<std::string> exec;  // console lines, in order
   bool demo = false;              // the renderer's demo scene instead of the game
   float notch = 0;                // simulated top inset of the safe area, in window pixels
+  // Simulated rounded corners and home bar: insets left, top, right, bottom, in window pixels.
+  float safeArea[4] = {0, 0, 0, 0};
+  int windowWidth = 0;            // the window's size; 0: the reference size fitted to the display
+  int windowHeight = 0;
 };
 
 struct ParseResult {

@@ -145,6 +145,11 @@ bool FieldCodec<AnimationCurve>::Load(AnimationCurve& field, const json& value, 
     error = "expected a list of curve keys";
     return false;
   }
+  // A curve without keys reads 0 everywhere: an ease would end where it started.
+  if (value.empty()) {
+    error = "expected at least one curve key, got none";
+    return false;
+  }
   std::vector<CurveKey> keys;
   for (const json& key : value) {
     float k[4] = {0, 0, 0, 0};

@@ -143,6 +143,52 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<ConfigAsset, T>>> {
   static void Copy(T* const& src, T*& dst, const CloneContext&) { dst = src; }
 };
 
+// Plain structs that list their fields with a static Reflect: a JSON object whose keys are
+// field names; a field left out keeps its default, an unknown key is an error.
+template <class S>
+requires(HasReflect<S> && !std::is_base_of_v<Object, S>) struct FieldCodec<S> {
+  static const std::vector<FieldInfo>& Infos() {
+    static const std::vector<FieldInfo> infos = [] {
+      std::vector<FieldInfo> out;
+      Fields<S> fields(out);
+      S::Reflect(fields);
+      return out;
+    }();
+    return infos;
+  }
+  static bool Load(S& field, const nlohmann::json& value, LoadContext& ctx, std::string& error) {
+    if (!value.is_object()) {
+      error = "expected an object";
+      return false;
+    }
+    S loaded{};
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const FieldInfo* info = Find(it.key());
+      if (!info) {
+        error = it.key() + ": unknown field";
+        return false;
+      }
+      if (!info->load(&loaded, it.value(), ctx, error)) {
+        error = it.key() + ": " + error;
+        return false;
+      }
+    }
+    field = std::move(loaded);
+    return true;
+  }
+  static void Copy(const S& src, S& dst, const CloneContext& ctx) {
+    for (const FieldInfo& info : Infos()) info.copy(&src, &dst, ctx);
+  }
+
+ private:
+  static const FieldInfo* Find(const std::string& name) {
+    for (const FieldInfo& info : Infos()) {
+      if (info.name == name) return &info;
+    }
+    return nullptr;
+  }
+};
+
 // Lists of any of the above.
 template <class T>
 struct FieldCodec<std::vector<T>> {

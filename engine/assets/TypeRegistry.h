@@ -21,7 +21,14 @@
 //
 // Field types: bool, integers, float, double, std::string, enums with ENGINE_ENUM_NAMES, Vec2,
 // Vec3, Vec4, Quat (Euler degrees in JSON), Color, AnimationCurve, std::vector of any of
-// these, Ref<GameObject>, Ref<SomeComponent>, Template, and pointers to configuration assets.
+// these, Ref<GameObject>, Ref<SomeComponent>, Template, pointers to configuration assets, and
+// plain structs with a static Reflect of their own (a JSON object, fields by name):
+//
+//   struct SoundVariant {
+//     std::string clip;
+//     float volume = 1;
+//     static void Reflect(engine::Fields<SoundVariant>& f) { f.Add("clip", ...).Add(...); }
+//   };
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -117,6 +124,20 @@ concept HasReflect = requires(Fields<T>& f) {
   T::Reflect(f);
 };
 
+// Registered objects are handed over as Object*; plain serialized structs as themselves.
+template <class T>
+T* FieldOwner(void* obj) {
+  if constexpr (std::is_base_of_v<Object, T>) {
+    return static_cast<T*>(static_cast<Object*>(obj));
+  } else {
+    return static_cast<T*>(obj);
+  }
+}
+template <class T>
+const T* FieldOwner(const void* obj) {
+  return FieldOwner<T>(const_cast<void*>(obj));
+}
+
 template <class T>
 template <class F>
 Fields<T>& Fields<T>::Add(const char* name, F T::*member) {
@@ -124,20 +145,18 @@ Fields<T>& Fields<T>::Add(const char* name, F T::*member) {
   info.name = name;
   info.load = [member](void* obj, const nlohmann::json& value, LoadContext& ctx,
                        std::string& error) {
-    return FieldCodec<F>::Load(static_cast<T*>(static_cast<Object*>(obj))->*member, value, ctx,
-                               error);
+    return FieldCodec<F>::Load(FieldOwner<T>(obj)->*member, value, ctx, error);
   };
   info.copy = [member](const void* src, void* dst, const CloneContext& ctx) {
-    FieldCodec<F>::Copy(static_cast<const T*>(static_cast<const Object*>(src))->*member,
-                        static_cast<T*>(static_cast<Object*>(dst))->*member, ctx);
+    FieldCodec<F>::Copy(FieldOwner<T>(src)->*member, FieldOwner<T>(dst)->*member, ctx);
   };
   if constexpr (std::is_same_v<F, Template>) {
     info.templates = [member](const void* obj, std::vector<const Template*>& out) {
-      out.push_back(&(static_cast<const T*>(static_cast<const Object*>(obj))->*member));
+      out.push_back(&(FieldOwner<T>(obj)->*member));
     };
   } else if constexpr (std::is_same_v<F, std::vector<Template>>) {
     info.templates = [member](const void* obj, std::vector<const Template*>& out) {
-      for (const Template& t : static_cast<const T*>(static_cast<const Object*>(obj))->*member) {
+      for (const Template& t : FieldOwner<T>(obj)->*member) {
         out.push_back(&t);
       }
     };

@@ -1,7 +1,8 @@
 #pragma once
-// What a component implements to receive pointer events from the UI system. The events go to the
-// first component, from the element that was hit up through its parents, that declares the event
-// in pointerEvents().
+// What a component implements to receive pointer events from the UI system. An event goes to the
+// first object, from the element that was hit up through its parents, with a component that
+// declares the event in pointerEvents(), and there to every such component, in component order
+// (a button that also pops and clicks has several). A handler may stop the ones after it.
 #include <cstdint>
 
 #include "engine/core/Math.h"
@@ -15,6 +16,12 @@ struct PointerEvent {
   Vec2 pressPosition;         // where the pointer went down
   Vec2 delta;                 // movement since the last frame
   GameObject* hit = nullptr;  // the element under the pointer
+
+  // Set through StopPropagation, read by the UI system between handlers.
+  mutable bool stopped = false;
+
+  // Keeps this event from the handlers after the caller on the same object.
+  void StopPropagation() const { stopped = true; }
 };
 
 class PointerHandler {

@@ -2,7 +2,51 @@
 
 #include "engine/assets/FieldCodec.h"
 
+#include <charconv>
+
 namespace engine {
+namespace {
+
+// Size markup, "<size=70%>x</size>", becomes a private-use code point that carries the percentage
+// and travels with its word through line breaking; measuring and drawing read it and draw none.
+constexpr char32_t kSizeMark = 0xF0000;  // + percent; the plain size is 100
+constexpr int kMaxPercent = 1000;
+
+bool IsSizeMark(char32_t c) {
+  return c >= kSizeMark && c <= kSizeMark + kMaxPercent;
+}
+
+// Replaces well-formed size tags by marks; anything else stays as written.
+std::u32string ReadMarkup(const std::u32string& in) {
+  static const std::u32string open = U"<size=", close = U"</size>";
+  std::u32string out;
+  for (std::size_t i = 0; i < in.size();) {
+    if (in.compare(i, close.size(), close) == 0) {
+      out += kSizeMark + 100;
+      i += close.size();
+      continue;
+    }
+    if (in.compare(i, open.size(), open) == 0) {
+      std::size_t end = in.find(U"%>", i);
+      std::string digits;
+      for (std::size_t k = i + open.size(); end != std::u32string::npos && k < end; ++k) {
+        digits += in[k] < 128 ? static_cast<char>(in[k]) : '?';
+      }
+      int percent = 0;
+      auto [next, error] = std::from_chars(digits.data(), digits.data() + digits.size(), percent);
+      if (end != std::u32string::npos && error == std::errc() &&
+          next == digits.data() + digits.size() && percent > 0 && percent <= kMaxPercent) {
+        out += kSizeMark + static_cast<char32_t>(percent);
+        i = end + 2;
+        continue;
+      }
+    }
+    out += in[i++];
+  }
+  return out;
+}
+
+}  // namespace
 
 void Text::Reflect(Fields<Text>& f) {
   ReflectGraphic(f);
@@ -25,12 +69,21 @@ TexturePtr Text::texture() const {
 float Text::LineWidth(const std::u32string& line, float size) const {
   FontPtr font = Font::Default();
   if (!font) return 0;
-  return font->MeasureWidth(line) * size / font->pixelHeight();
+  float width = 0;
+  float scale = 1;
+  for (char32_t c : line) {
+    if (IsSizeMark(c)) {
+      scale = static_cast<float>(c - kSizeMark) / 100;
+    } else {
+      width += font->Find(c).advance * scale;
+    }
+  }
+  return width * size / font->pixelHeight();
 }
 
 std::vector<std::u32string> Text::Lines(float size, float width) const {
   std::vector<std::u32string> lines(1);
-  std::u32string all = DecodeUtf8(text);
+  std::u32string all = ReadMarkup(DecodeUtf8(text));
   std::u32string word;
   float lineWidth = 0;
   auto place = [&](const std::u32string& piece) {
@@ -110,14 +163,20 @@ void Text::Populate(UiMesh& mesh, const Rect& rect) {
     float pen = rect.x + (column == 0   ? 0
                           : column == 1 ? (rect.width - width) / 2
                                         : rect.width - width);
+    float glyphScale = scale;
     for (char32_t c : line) {
+      if (IsSizeMark(c)) {
+        glyphScale = scale * static_cast<float>(c - kSizeMark) / 100;
+        continue;
+      }
       const Glyph& g = font->Find(c);
       if (g.x1 > g.x0) {
         // Glyph boxes run y down from the baseline; ours run up.
-        mesh.AddQuad({pen + g.x0 * scale, baseline - g.y1 * scale},
-                     {pen + g.x1 * scale, baseline - g.y0 * scale}, {g.u0, g.v1}, {g.u1, g.v0});
+        mesh.AddQuad({pen + g.x0 * glyphScale, baseline - g.y1 * glyphScale},
+                     {pen + g.x1 * glyphScale, baseline - g.y0 * glyphScale}, {g.u0, g.v1},
+                     {g.u1, g.v0});
       }
-      pen += g.advance * scale;
+      pen += g.advance * glyphScale;
     }
     baseline -= lineHeight;
   }

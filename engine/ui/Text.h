@@ -1,7 +1,7 @@
 #pragma once
 // A text label in the engine's font: UTF-8 text at a size in UI units, aligned in its rectangle,
 // wrapped at word boundaries when wrap is on, and with bestFit the largest size from minSize to
-// maxSize at which it fits.
+// maxSize at which it fits. Size markup scales a part of it: "<size=70%>x</size>5".
 #include <string>
 #include <vector>
 

@@ -142,46 +142,68 @@ bool UiSystem::IsPointerOverUi() {
 
 // --- pointer events ---------------------------------------------------------------------------
 
-Component* UiSystem::Bubble(GameObject* from, std::uint32_t event) const {
+namespace {
+
+PointerHandler* LiveHandler(Component* c, std::uint32_t event) {
+  auto* handler = dynamic_cast<PointerHandler*>(c);
+  return handler && c->isActiveAndEnabled() && (handler->pointerEvents() & event) ? handler
+                                                                                  : nullptr;
+}
+
+}  // namespace
+
+GameObject* UiSystem::Bubble(GameObject* from, std::uint32_t event) {
   for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
     for (const auto& c : t->gameObject().components()) {
-      auto* handler = dynamic_cast<PointerHandler*>(c.get());
-      if (handler && c->isActiveAndEnabled() && (handler->pointerEvents() & event)) return c.get();
+      if (LiveHandler(c.get(), event)) return &t->gameObject();
     }
     if (auto* root = t->gameObject().GetComponent<UiRoot>(); root && !root->nested()) break;
   }
   return nullptr;
 }
 
-void UiSystem::Send(const Ref<Component>& target, std::uint32_t event,
-                    const PointerEvent& e) const {
-  Component* c = target.get();
-  auto* handler = c && c->isActiveAndEnabled() ? dynamic_cast<PointerHandler*>(c) : nullptr;
-  if (!handler) return;
+void UiSystem::Send(const Ref<GameObject>& target, std::uint32_t event, PointerEvent e) {
+  GameObject* object = target.get();
+  if (!object) return;
+  // By handle: a handler may destroy or add components of its object.
+  std::vector<Ref<Component>> handlers;
+  for (const auto& c : object->components()) {
+    if (LiveHandler(c.get(), event)) handlers.emplace_back(c.get());
+  }
+  e.stopped = false;
+  for (const Ref<Component>& ref : handlers) {
+    PointerHandler* handler = LiveHandler(ref.get(), event);
+    if (!handler) continue;
+    Deliver(*handler, event, e);
+    if (e.stopped) break;
+  }
+}
+
+void UiSystem::Deliver(PointerHandler& handler, std::uint32_t event, const PointerEvent& e) {
   switch (event) {
     case PointerHandler::kEnter:
-      handler->OnPointerEnter(e);
+      handler.OnPointerEnter(e);
       break;
     case PointerHandler::kExit:
-      handler->OnPointerExit(e);
+      handler.OnPointerExit(e);
       break;
     case PointerHandler::kDown:
-      handler->OnPointerDown(e);
+      handler.OnPointerDown(e);
       break;
     case PointerHandler::kUp:
-      handler->OnPointerUp(e);
+      handler.OnPointerUp(e);
       break;
     case PointerHandler::kClick:
-      handler->OnPointerClick(e);
+      handler.OnPointerClick(e);
       break;
     case PointerHandler::kBeginDrag:
-      handler->OnBeginDrag(e);
+      handler.OnBeginDrag(e);
       break;
     case PointerHandler::kDrag:
-      handler->OnDrag(e);
+      handler.OnDrag(e);
       break;
     case PointerHandler::kEndDrag:
-      handler->OnEndDrag(e);
+      handler.OnEndDrag(e);
       break;
   }
 }
@@ -200,7 +222,7 @@ void UiSystem::HandlePointer() {
   GameObject* hit = Raycast(p);
   PointerEvent e{p, pressPosition_, p - lastPosition_, hit};
 
-  Ref<Component> hoverTarget = Bubble(hit, PointerHandler::kEnter | PointerHandler::kExit);
+  Ref<GameObject> hoverTarget = Bubble(hit, PointerHandler::kEnter | PointerHandler::kExit);
   if (!(hoverTarget == hoverTarget_)) {
     Send(hoverTarget_, PointerHandler::kExit, e);
     hoverTarget_ = hoverTarget;
@@ -216,8 +238,7 @@ void UiSystem::HandlePointer() {
     clickTarget_ = Bubble(hit, PointerHandler::kClick);
     dragTarget_ =
         Bubble(hit, PointerHandler::kBeginDrag | PointerHandler::kDrag | PointerHandler::kEndDrag);
-    Component* selectable = clickTarget_ ? clickTarget_.get() : pressTarget_.get();
-    selected_ = selectable ? selectable->gameObject() : nullptr;
+    selected_ = clickTarget_ ? clickTarget_ : pressTarget_;
     Send(pressTarget_, PointerHandler::kDown, e);
   }
 
@@ -233,7 +254,7 @@ void UiSystem::HandlePointer() {
     Send(pressTarget_, PointerHandler::kUp, e);
     // A click needs the release over the pressed control, and no drag in between.
     if (!dragging_ && clickTarget_ &&
-        clickTarget_ == Ref<Component>(Bubble(hit, PointerHandler::kClick)))
+        clickTarget_ == Ref<GameObject>(Bubble(hit, PointerHandler::kClick)))
       Send(clickTarget_, PointerHandler::kClick, e);
     if (dragging_) Send(dragTarget_, PointerHandler::kEndDrag, e);
     pressActive_ = dragging_ = false;

@@ -84,14 +84,17 @@ class UiSystem final : public EngineSystem {
   void Visit(GameObject& object, const Rect& parentRect, const glm::mat3& parentMatrix,
              VisitState state, std::size_t segment);
   void HandlePointer();
-  Component* Bubble(GameObject* from, std::uint32_t event) const;
-  void Send(const Ref<Component>& target, std::uint32_t event, const PointerEvent& e) const;
+  // The first object from `from` up to its root with a live handler of the event.
+  static GameObject* Bubble(GameObject* from, std::uint32_t event);
+  // Delivers the event to every live handler of it on the target, in component order.
+  static void Send(const Ref<GameObject>& target, std::uint32_t event, PointerEvent e);
+  static void Deliver(PointerHandler& handler, std::uint32_t event, const PointerEvent& e);
 
   static UiSystem* current_;
   std::vector<Segment> segments_;
   std::vector<std::size_t> order_;  // segments in drawing order
   Ref<GameObject> hovered_, selected_;
-  Ref<Component> hoverTarget_, pressTarget_, clickTarget_, dragTarget_;
+  Ref<GameObject> hoverTarget_, pressTarget_, clickTarget_, dragTarget_;
   Vec2 pressPosition_{0}, lastPosition_{0};
   bool dragging_ = false;
   bool pressActive_ = false;

@@ -1,8 +1,10 @@
 #include "game/FightScript.h"
 
+#include "audio/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/anim/AnimationEvents.h"
 #include "engine/assets/Instantiate.h"
 #include "game/CoinMovement.h"
 #include "game/EnemyHouseScript.h"
@@ -21,6 +23,16 @@ using engine::Routine;
 using engine::WaitForSeconds;
 
 ENGINE_REGISTER_COMPONENT(FightScript)
+
+namespace {
+// The leader's sword states raise these at the start and end of each swing; without them the
+// sword never strikes.
+[[maybe_unused]] const bool kSwingEventsRegistered = [] {
+  engine::AnimationEvents::Register<FightScript>("StartSwordHit", &FightScript::StartSwordHit);
+  engine::AnimationEvents::Register<FightScript>("EndSwordHit", &FightScript::EndSwordHit);
+  return true;
+}();
+}  // namespace
 
 void FightScript::Reflect(engine::Fields<FightScript>& f) {
   f.Add("fightTool", &FightScript::fightTool)
@@ -101,6 +113,7 @@ void FightScript::DecreaseHealth(GameObject* victim, int power) {
   if (!other) return;
   other->health -= power;
   other->PlayBloodParticle();
+  AudioManager::PlayGameSound("hit");
   other->health = std::max(0, other->health);
   if (other->haveHealthBar && other->healthbarScript) other->healthbarScript->SetHealthBar();
   // The leader's death never depends on the striker still having a house: a leader left at 0
@@ -114,6 +127,7 @@ void FightScript::DecreaseBuildingHealth(GameObject* building) {
   if (!house) return;
   house->health -= hitPower;
   house->Shake();
+  AudioManager::PlayGameSound("hit");
   house->health = std::max(0, house->health);
   ActiveStones(*house);
   if (house->health == 0) house->Destroy();
@@ -244,6 +258,7 @@ void FightScript::StartSwordHit() {
   if (sword) sword->canCollision = true;
   if (swordTrail) swordTrail->emitting = true;
   startHitBySword = true;
+  AudioManager::PlayGameSound("sword-swing");
 }
 
 void FightScript::EndSwordHit() {

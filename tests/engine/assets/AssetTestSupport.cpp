@@ -5,7 +5,14 @@ namespace asset_test {
 void AssetTestConfig::Reflect(engine::Fields<AssetTestConfig>& f) {
   f.Add("speed", &AssetTestConfig::speed)
       .Add("label", &AssetTestConfig::label)
-      .Add("side", &AssetTestConfig::side);
+      .Add("side", &AssetTestConfig::side)
+      .Add("stages", &AssetTestConfig::stages);
+}
+
+void AssetTestStage::Reflect(engine::Fields<AssetTestStage>& f) {
+  f.Add("name", &AssetTestStage::name)
+      .Add("length", &AssetTestStage::length)
+      .Add("weights", &AssetTestStage::weights);
 }
 
 void AssetTestSoldier::Reflect(engine::Fields<AssetTestSoldier>& f) {

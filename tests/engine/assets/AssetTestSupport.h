@@ -14,12 +14,21 @@ namespace asset_test {
 
 enum class Side { Left, Right };
 
+// A plain struct inside a configuration asset.
+struct AssetTestStage {
+  std::string name;
+  int length = 10;
+  std::vector<float> weights;
+  static void Reflect(engine::Fields<AssetTestStage>& f);
+};
+
 class AssetTestConfig : public engine::ConfigAsset {
   ENGINE_CONFIG(AssetTestConfig)
  public:
   float speed = 1;
   std::string label;
   Side side = Side::Right;
+  std::vector<AssetTestStage> stages;
   static void Reflect(engine::Fields<AssetTestConfig>& f);
 };
 

@@ -214,6 +214,11 @@ TEST_F(AssetsConfig, IsLoadedOnceAndSharedByEveryReference) {
   EXPECT_FLOAT_EQ(config->speed, 3.5f);
   EXPECT_EQ(config->side, Side::Left);
   EXPECT_EQ(config->assetPath(), "Configs/Test");
+  ASSERT_EQ(config->stages.size(), 2u);
+  EXPECT_EQ(config->stages[0].name, "warm-up");
+  EXPECT_EQ(config->stages[0].length, 10) << "a field left out keeps its default";
+  EXPECT_EQ(config->stages[0].weights, (std::vector<float>{1, 3}));
+  EXPECT_EQ(config->stages[1].length, 2);
   EXPECT_EQ(Assets::LoadConfig<AssetTestConfig>("Configs/Test"), config);
   Template house = Assets::LoadTemplate("Templates/House");
   EXPECT_EQ(house.prototype->GetComponent<AssetTestHouse>()->config, config);
@@ -224,11 +229,14 @@ TEST_F(AssetsConfig, IsLoadedOnceAndSharedByEveryReference) {
 TEST_F(AssetsConfig, WrongTypeOrBadFieldGivesNullAndOneError) {
   EXPECT_EQ(Assets::LoadConfig<AssetTestConfig>("Configs/Other"), nullptr);
   EXPECT_EQ(Assets::LoadConfig<AssetTestConfig>("Bad/ConfigField"), nullptr);
+  EXPECT_EQ(Assets::LoadConfig<AssetTestConfig>("Bad/StructField"), nullptr);
   EXPECT_THAT(log.Errors(),
               ::testing::ElementsAre("Asset \"Configs/Other\": expected a configuration asset of "
                                      "type \"AssetTestConfig\", found \"AssetTestOtherConfig\"",
                                      "Asset \"Bad/ConfigField\", field \"AssetTestConfig.speed\": "
-                                     "expected a number"));
+                                     "expected a number",
+                                     "Asset \"Bad/StructField\", field \"AssetTestConfig.stages\": "
+                                     "[1]: lenght: unknown field"));
 }
 
 using AssetsRelease = AssetTest;

@@ -1,0 +1,3 @@
+#include "ui/framework/Flash.h"
+
+ENGINE_REGISTER_COMPONENT(Flash)

@@ -1,0 +1,3 @@
+#include "ui/framework/UiElement.h"
+
+ENGINE_REGISTER_COMPONENT(UiElement)

@@ -1,0 +1,3 @@
+#include "ui/framework/WaitOverlay.h"
+
+ENGINE_REGISTER_COMPONENT(WaitOverlay)

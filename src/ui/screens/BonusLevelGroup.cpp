@@ -1,0 +1,3 @@
+#include "ui/screens/BonusLevelGroup.h"
+
+ENGINE_REGISTER_COMPONENT(BonusLevelGroup)

@@ -1,0 +1,3 @@
+#include "ui/screens/ChallengeStartMenu.h"
+
+ENGINE_REGISTER_COMPONENT(ChallengeStartMenu)

@@ -1,0 +1,3 @@
+#include "ui/screens/ChallengesMenu.h"
+
+ENGINE_REGISTER_COMPONENT(ChallengesMenu)

@@ -1,0 +1,23 @@
+#include "ui/screens/MessageBox.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "ui/framework/UiManagerBase.h"
+
+void MessageBox::ShowMessage(const std::string& message) {
+  engine::Transform* text = transform().Find("Box/Text");
+  if (auto* label = text ? text->gameObject().GetComponent<engine::Text>() : nullptr) {
+    label->text = message;
+  }
+}
+
+void MessageBox::Hide() {
+  if (UiManagerBase::main) UiManagerBase::main->Hide<MessageBox>(false, true, 1);
+}
+
+bool MessageBox::HandleBackButton() {
+  Hide();
+  return true;
+}
+
+ENGINE_REGISTER_COMPONENT(MessageBox)

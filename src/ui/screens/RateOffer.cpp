@@ -1,0 +1,3 @@
+#include "ui/screens/RateOffer.h"
+
+ENGINE_REGISTER_COMPONENT(RateOffer)

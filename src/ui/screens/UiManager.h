@@ -1,0 +1,72 @@
+#pragma once
+// The game's UI manager: decides which screens are up at every moment of a level, from the
+// level's game events. Ready screen at Init (start menu and level number, the challenge start
+// screen, or the bonus banner), in-game controls after the first tap, a flash and the win or
+// bonus-win menu on a win, the fail menu 0.6 s after a death, play again on a revive. It also
+// opens and closes the settings and challenges menus, shows messages and the wait overlay, says
+// whether a tap may start the level and passes the back key down its stack.
+#include <functional>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/events/ProgressionEvents.h"
+#include "engine/core/Routine.h"
+#include "ui/framework/UiManagerBase.h"
+
+class GemGroup;
+class KeyGroup;
+
+class UiManager : public UiManagerBase, public GameUiQueries {
+  ENGINE_COMPONENT(UiManager)
+ public:
+  static inline UiManager* instance = nullptr;
+  // Hides (false) and shows again (true) the cross-promotion ad of the start menu; set by the
+  // cross-promotion manager.
+  static inline std::function<void(bool shown)> showCrossPromotionAd;
+
+  bool hasGemGroup = true;
+  bool hasKeyGroup = false;
+  bool hasScoreGroup = false;
+  bool hasProgressBar = false;
+  engine::Ref<GemGroup> gemGroup;
+  engine::Ref<KeyGroup> keyGroup;
+  int challengeToShowAfterSceneLoad = -1;  // 1-based; -1: none
+  bool wasBonusLevel = false;
+  bool wasChallenge = false;
+  bool bonusLevelIndicatorDisappeared = false;
+
+  static void Reflect(engine::Fields<UiManager>& f);
+
+  bool CanStartGame() override;
+  bool HandleBackButtonPress() override { return UiManagerBase::HandleBackButtonPress(); }
+
+  void OnRoadMapHide();
+  void ShowSettingsMenu();
+  void HideSettingsMenu();
+  void ShowChallengesMenu();
+  void HideChallengesMenu();
+  void ShowMessage(const std::string& message);
+  void OnAdRequested();
+  void OnAdRequestOver();
+  void ShowChallengeAfterSceneLoad(int challengeNumber) {
+    challengeToShowAfterSceneLoad = challengeNumber;
+  }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ protected:
+  void Init() override;
+
+ private:
+  void RegisterCommands();
+  void OnLevelInit();
+  void OnWin(const Events::Progression::Win& record);
+  void OnRevive();
+  void FlashScreen();
+  void ShowGemAndKeyGroups();
+  engine::Routine BonusBannerRoutine();
+  engine::Routine ChallengeStartRoutine(float delay);
+  engine::Routine OnStartRoutine();
+  engine::Routine FailRoutine(Events::Progression::Fail record);
+};
