@@ -535,7 +535,27 @@ def check_layout(level):
             raise SourceError(f"{prop['where']}: cell {prop['col']},{prop['row']} is not ground")
     if not level["enemies"]:
         raise SourceError(f"{name}: a level needs at least one enemy house")
+    reachable = reachable_ground(grid, starts[0])
+    for kind in ("houses", "pads", "enemies"):
+        for placed in level[kind]:
+            if (placed["col"], placed["row"]) not in reachable:
+                raise SourceError(f"{placed['where']}: cell {placed['col']},{placed['row']} cannot "
+                                  "be reached over the ground from the leader's start")
     return grid, starts[0]
+
+
+def reachable_ground(grid, start):
+    """The ground cells the leader can walk to from his start (no diagonal steps)."""
+    seen, todo = {start}, [start]
+    while todo:
+        c, r = todo.pop()
+        for dc, dr in SIDES.values():
+            cell = (c + dc, r + dr)
+            if (cell not in seen and 0 <= cell[1] < len(grid) and 0 <= cell[0] < len(grid[0])
+                    and grid[cell[1]][cell[0]] != "~"):
+                seen.add(cell)
+                todo.append(cell)
+    return seen
 
 
 # --- level objects --------------------------------------------------------------------------
@@ -637,7 +657,7 @@ def leader(level):
              shading="Flat"),
         # The stones stack in a pack squashed to slabs, low on his back, so that even a big
         # stack leaves his head and shoulders in the camera's view.
-        obj("Stone Pack", pos=[0, 0.35, -0.3], scale=[0.45, 0.3, 0.5],
+        obj("Stone Pack", pos=[0, 0.25, -0.3], scale=[0.45, 0.16, 0.5],
             children=[obj("Stone Pos", pos=[-0.35, 0, 0])]),
         healthbar("player", [0.3, 0.85, 0.35, 1], height=3.0),
         blood(),
