@@ -1,5 +1,7 @@
 #include "ui/screens/StartMenu.h"
 
+#include <algorithm>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -170,7 +172,9 @@ void StartMenu::AnimateButtonsBar(bool show, bool force) {
     }
     buttonsBarHeight = bar->sizeDelta.y;
   }
-  float hidden = buttonsBarInitialY - buttonsBarHeight - BAR_HIDE_OFFSET;
+  // Hidden below the screen's edge: a bar resting above the banner strip would otherwise peek
+  // out by the strip's height.
+  float hidden = std::min(buttonsBarInitialY, 0.0f) - buttonsBarHeight - BAR_HIDE_OFFSET;
   if (force) {
     engine::Tween::Kill(bar);
     bar->anchoredPosition.y = show ? buttonsBarInitialY : hidden;
