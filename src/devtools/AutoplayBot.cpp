@@ -103,6 +103,8 @@ engine::Routine AutoplayBot::Listen() {
   bus.AddListener<Progression::Start>(this, [this, beginLevel] {
     started_ = true;
     beginLevel();
+    for (auto& [seconds, line] : afterStart_) StartRoutine(RunAfterStart(seconds, line));
+    afterStart_.clear();
   });
   bus.AddListener<Progression::Fail>(this, [this] { OnFail(); });
   bus.AddListener<Progression::Revive>(this, [this, beginLevel] {
@@ -119,6 +121,22 @@ engine::Routine AutoplayBot::Listen() {
   engine::CommandRegistry::Add(
       "levelseconds", "Game seconds before the bot skips a level",
       [this](float seconds) { skipAfter = seconds; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "after", "Runs a console line this many game seconds after the next level starts",
+      [this](float seconds, std::string line) { afterStart_.emplace_back(seconds, line); },
+      "autoplay", this);
+  engine::CommandRegistry::Add(
+      "revives", "Second chances the bot takes in one level before it declines",
+      [this](int n) { revivesPerLevel = n; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "hold", "Leaves the fail and win menus to the player (1) or answers them (0)",
+      [this](bool on) { hold = on; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "winwith", "Wins the level with a gem reward and a perfect bonus (0: not perfect)",
+      [](int reward, int perfectReward) {
+        EventManager::instance->Call(Progression::Win(reward, perfectReward > 0, perfectReward));
+      },
+      "autoplay", this);
   engine::CommandRegistry::Add(
       "cycle", "Each restart loads the next common level, 1 to N",
       [this](int n) { levelCycle = n; }, "autoplay", this);
@@ -280,6 +298,12 @@ engine::Routine AutoplayBot::Tap(std::string path) {
   co_await engine::NextFrame{};
 }
 
+engine::Routine AutoplayBot::RunAfterStart(float seconds, std::string line) {
+  co_await engine::WaitForSeconds{seconds};
+  engine::CommandResult result = engine::CommandRegistry::Run(line);
+  Say("\"" + line + "\": " + (result.ok ? "done" : result.message));
+}
+
 engine::Routine AutoplayBot::SkipLevel() {
   co_await WaitTappable("InGameMenu/SkipButton", 5);
   if (!tapReady_) {
@@ -290,16 +314,19 @@ engine::Routine AutoplayBot::SkipLevel() {
   co_await Tap("InGameMenu/SkipButton");
 }
 
-// The second chance the first time in a level; the second time the decline button.
+// The second chance while the bot still takes one in this level (and it is offered), else the
+// decline button.
 engine::Routine AutoplayBot::AnswerFail() {
   co_await engine::WaitForSecondsRealtime{1.2f};
-  if (failsThisLevel_ == 1) {
+  if (hold) co_return;
+  if (failsThisLevel_ <= revivesPerLevel) {
     co_await WaitTappable("FailMenu/SecondChance/AdButton", 3);
     if (tapReady_) {
       Say("taking the second chance");
       co_await Tap("FailMenu/SecondChance/AdButton");
       co_return;
     }
+    Say("no second chance offered");
   }
   co_await WaitTappable("FailMenu/DeclineButton", 10);
   if (!tapReady_) {
@@ -313,6 +340,7 @@ engine::Routine AutoplayBot::AnswerFail() {
 // On the win menu: the next button for a win without reward, the multiplier's video every
 // claimEvery wins, else the plain reward; on the bonus-win menu, the video.
 engine::Routine AutoplayBot::AnswerWin() {
+  if (hold) co_return;
   for (float waited = 0; waited < 10; waited += 0.1f) {
     for (const char* path : {"WinMenu/NextButton", "WinMenu/RewardButton", "WinMenu/ClaimButton",
                              "BonusWinMenu/ClaimButton"}) {

@@ -37,6 +37,10 @@ class AutoplayBot : public engine::Component {
   int levelCycle = 0;
   // With a count above 0, the run quits once that many levels have ended.
   int quitAfterLevels = 0;
+  // Holding, the bot plays levels but leaves the fail and win menus alone (for screenshots).
+  bool hold = false;
+  // Second chances the bot takes in one level before it declines.
+  int revivesPerLevel = 1;
   int wantedArmy = 5;          // soldiers to gather before storming
   float collectPatience = 14;  // longest wait at a house, game seconds
   float buyPatience = 3;       // seconds without a stone spent before leaving a pad
@@ -72,6 +76,7 @@ class AutoplayBot : public engine::Component {
   void OnFail();
   void StopPlaying();
 
+  engine::Routine RunAfterStart(float seconds, std::string line);
   engine::Routine SkipLevel();
   engine::Routine AnswerFail();
   engine::Routine AnswerWin();
@@ -131,4 +136,5 @@ class AutoplayBot : public engine::Component {
   int levelsStarted_ = 0;
   int nextCycleLevel_ = 2;
   std::vector<std::string> report_;
+  std::vector<std::pair<float, std::string>> afterStart_;  // console lines for the next level
 };
