@@ -37,21 +37,25 @@ class ScreenTest : public UiManagerTest {
     Frame();
     return screen->GetComponent<T>();
   }
-  static engine::GameObject* Part(engine::Component* screen, const std::string& path) {
+  // Parts by child path, below a screen or below another part.
+  template <class O>
+  static engine::GameObject* Part(O* screen, const std::string& path) {
     engine::Transform* found = screen->transform().Find(path);
     return found ? &found->gameObject() : nullptr;
   }
-  template <class T>
-  static T* PartOf(engine::Component* screen, const std::string& path) {
+  template <class T, class O>
+  static T* PartOf(O* screen, const std::string& path) {
     engine::GameObject* part = Part(screen, path);
     return part ? part->GetComponent<T>() : nullptr;
   }
-  static std::string TextOf(engine::Component* screen, const std::string& path) {
+  template <class O>
+  static std::string TextOf(O* screen, const std::string& path) {
     auto* text = PartOf<engine::Text>(screen, path);
     return text ? text->text : "<missing " + path + ">";
   }
   // A tap at the centre of a part, through the UI's hit testing.
-  void Tap(engine::Component* screen, const std::string& path) {
+  template <class O>
+  void Tap(O* screen, const std::string& path) {
     auto* rect = PartOf<engine::UiRect>(screen, path);
     ASSERT_TRUE(rect) << path;
     const engine::Rect& r = rect->rect();

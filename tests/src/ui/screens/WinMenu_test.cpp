@@ -37,7 +37,7 @@ TEST_F(WinMenuTest, AClaimPaysTheMultiplierUnderThePointerWhereItStopped) {
   auto* pointer = PartOf<engine::UiRect>(menu, "Oscillator/Pointer");
   ASSERT_TRUE(pointer);
   EXPECT_EQ(pointer->anchoredPosition.x, -200);  // its swing starts at the scale's end
-  pointer->anchoredPosition.x = 90;  // the press comes as the pointer passes 90
+  pointer->anchoredPosition.x = 90;              // the press comes as the pointer passes 90
   menu->OnClaimPressed();
   Seconds(0.1f);
   EXPECT_EQ(menu->oscillatorMultiplier, 4);
