@@ -12,6 +12,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libssl-dev openssl  # TLS for the local test servers; their certificate authority is made at test time
   fonts-dejavu-core
   xvfb xauth
   python3

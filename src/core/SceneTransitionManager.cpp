@@ -199,8 +199,11 @@ Routine SceneTransitionManager::LoadGameScene() {
     sceneLoadProgress = load->progress() / kSceneBuiltProgress;
     co_await NextFrame{};
   }
-  // The loader has logged why; the loading screen stays up rather than revealing nothing.
-  if (load->failed()) co_return;
+  // The loader has logged why; a game without its scene cannot go on.
+  if (load->failed()) {
+    FailFatally("The game scene could not be loaded");
+    co_return;
+  }
   sceneLoadProgress = 1;
   co_await WaitForSecondsRealtime{LOADING_SCREEN_END_DELAY};
 

@@ -53,6 +53,7 @@ TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
       {{"--frames", "12x"}, "bad value for --frames: 12x"},
       {{"--dt", "-1"}, "bad value for --dt: -1"},
       {{"--dt", "nan"}, "bad value for --dt: nan"},
+      {{"--dt", "1e-300"}, "bad value for --dt: 1e-300"},
       {{"--seconds", "0"}, "bad value for --seconds: 0"},
       {{"--data-dir", ""}, "bad value for --data-dir: "},
       {{"--safe-area", "1,2,3"}, "bad value for --safe-area: 1,2,3"},

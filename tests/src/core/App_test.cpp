@@ -116,7 +116,7 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   bus.AddListener<Events::Core::Init>(&recorder, [this] { events.push_back("Init"); });
   Step();
   // Every manager's step, in the scene's order, then the start-up manager's own, then those of
-  // the audio object, which comes later in the scene.
+  // the scene's later objects (the audio object, the developer tools, the level pool).
   EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
             (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
                                       "ScoreManager", "GemManager", "ChallengesManager",

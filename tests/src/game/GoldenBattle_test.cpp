@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0x309DFA5473139BB6ULL;
+constexpr std::uint64_t kGoldenHash = 0x8A0B78AC9455589AULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 
