@@ -14,6 +14,7 @@
 #include "progression/GemManager.h"
 #include "progression/LevelManager.h"
 #include "src/ui/UiManagerFixture.h"
+#include "ui/screens/ScreenAds.h"
 
 namespace ui_test {
 
@@ -23,11 +24,14 @@ class ScreenTest : public UiManagerTest {
     engine::GameObject* progress = engine::GameObject::Create("Progress");
     levels = progress->AddComponent<LevelManager>();
     gems = progress->AddComponent<GemManager>();
+    ScreenAds::grantWithoutAdManager = true;
     levels->setEnabled(false);  // no loading queue here: the tests set the numbers
     gems->setEnabled(false);
     bus->AddListener<Events::Progression::AddGems>(
         this, [this](const Events::Progression::AddGems& e) { credited.push_back(e.count); });
   }
+
+  ~ScreenTest() override { ScreenAds::grantWithoutAdManager = false; }
 
   template <class T>
   T* Build(const std::string& templatePath) {
