@@ -127,8 +127,7 @@ void Ui::SetActive(GameObject& object, bool active) {
   if (auto* root = object.GetComponent<engine::UiRoot>()) {
     if (root->enabled() != active) {
       root->setEnabled(active);
-      int layer = engine::Layers::NameToIndex(active ? "UI" : "Default");
-      DSceneObject::SetLayer(object, layer, true);
+      DSceneObject::SetLayer(object, active ? "UI" : "Default", true);
     }
     return;
   }
