@@ -4,8 +4,8 @@
 #include "audio/VibrationManager.h"
 
 void ScreenFeedback::PlaySound(const std::string& name, float pitch) {
-  PlayingSoundEffect effect = AudioManager::PlaySound(name);
-  if (pitch != 1) effect.SetPitch(pitch);
+  PlayingSoundEffect sound = AudioManager::PlaySound(name);
+  if (pitch != 1) sound.SetPitch(pitch);
 }
 
 void ScreenFeedback::Selection() {
