@@ -16,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/VariableJoystick.h"
 #include "game/LevelWiring.h"
 #include "src/persistence/SaveFolderFixture.h"
 
@@ -69,6 +70,11 @@ TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersEndsTheLevelWithOneFai
   EventManager::instance->AddListener<Events::Progression::Fail>(&listener, [&] { ++fails; });
 
   const engine::Vec2 press{540, 576};
+  // The scene's overlay takes taps until it has faded out; then the press lands on the play field.
+  ASSERT_TRUE(StepUntil(120, [&] {
+    engine::GameObject* hit = engine::UiSystem::current().Raycast(press);
+    return hit && hit->GetComponent<engine::VariableJoystick>();
+  }));
   engine::Input::FeedPointerDown(press);
   Step();
   engine::Input::FeedPointerUp(press);
