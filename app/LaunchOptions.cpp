@@ -36,6 +36,7 @@ const char* UsageText() {
          "  --seconds S          quit after S seconds of game-loop time\n"
          "  --dt S               frame time of headless runs (default 1/60)\n"
          "  --data-dir DIR       the persistent data folder (default: the user's data folder)\n"
+         "  --assets-dir DIR     read scenes, templates and configuration assets from DIR\n"
          "  --trace-events       print every game event as it is raised\n"
          "  --screenshot PATH    write what the cameras and UI show to a PNG (with --at-frame)\n"
          "  --at-frame N         the frame the screenshot is taken at\n"
@@ -102,7 +103,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       bool ok = ParseNumber(v, s) && s == s;
       if (flag == "--notch") ok = ok && s >= 0 && s < 10000;
       if (flag == "--seconds") ok = ok && s > 0;
-      if (flag == "--dt") ok = ok && s > 0 && s <= 1;
+      // Checked as the float it is stored in: 1e-300 would become 0 and time would stand still.
+      if (flag == "--dt") ok = ok && static_cast<float>(s) > 0 && s <= 1;
       if (!ok) {
         bad(v);
         break;
@@ -116,13 +118,15 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
         bad(v);
         break;
       }
-    } else if (flag == "--data-dir" || flag == "--screenshot" || flag == "--exec") {
+    } else if (flag == "--data-dir" || flag == "--assets-dir" || flag == "--screenshot" ||
+               flag == "--exec") {
       if (!value(v)) break;
       if (v.empty()) {
         bad(v);
         break;
       }
       if (flag == "--data-dir") o.dataDir = v;
+      if (flag == "--assets-dir") o.assetsDir = v;
       if (flag == "--screenshot") o.screenshotPath = v;
       if (flag == "--exec") o.exec.emplace_back(v);
     } else if (flag == "--window") {

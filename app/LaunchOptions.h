@@ -14,6 +14,7 @@ struct LaunchOptions {
   double seconds = -1;       // quit after this much game-loop time; -1: no limit
   float dt = 1.0f / 60.0f;   // frame time of headless runs
   std::string dataDir;       // the persistent data folder; default: the user's data directory
+  std::string assetsDir;     // the JSON assets' folder; default: the shipped assets
   bool traceEvents = false;
   std::string screenshotPath;
   std::int64_t atFrame = -1;

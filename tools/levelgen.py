@@ -331,8 +331,42 @@ def splash_template():
                      duration=0.3)
 
 
+GEM = [0.3, 0.85, 1.0, 1]
+KEY = [1.0, 0.78, 0.2, 1]
+
+
+def prop_template(kind, model, effect_colour):
+    """A pickup the leader collects by walking into it: a trigger, the "Model" and the burst
+    shown when it is picked up ("CollectEffect")."""
+    effect = particles("CollectEffect", effect_colour, effect_colour[:3] + [0], emissionRate=0,
+                       maxParticles=16, startLifetime=0.5, startSpeed=3, startSize=0.18,
+                       gravityModifier=0.5, shapeRadius=0.3, playOnAwake=True, looping=False,
+                       duration=0.2)
+    effect["active"] = False
+    return obj(kind, layer="Effects", components=[
+        comp(f"{kind}Controller"),
+        sphere_collider(0.8, [0, 0.8, 0], trigger=True),
+        body(kinematic=True, gravity=False),
+    ], children=[model, effect])
+
+
+def gem_template():
+    return prop_template("Gem", obj("Model", pos=[0, 1.0, 0], rot=[0, 45, 0], scale=[1.8, 1.8, 1.8], children=[
+        mesh("Crown", "Cylinder", GEM, pos=[0, 0.12, 0], scale=[0.55, 0.1, 0.55]),
+        mesh("Point", "Sphere", GEM, pos=[0, -0.12, 0], scale=[0.5, 0.45, 0.5])]), GEM)
+
+
+def key_template():
+    return prop_template("Key", obj("Model", pos=[0, 1.0, 0], scale=[2, 2, 2], children=[
+        mesh("Bow", "Cylinder", KEY, rot=[90, 0, 0], pos=[0, 0.3, 0], scale=[0.36, 0.06, 0.36]),
+        mesh("Shaft", "Box", KEY, pos=[0, -0.1, 0], scale=[0.1, 0.6, 0.1]),
+        mesh("Bit", "Box", KEY, pos=[0.12, -0.3, 0], scale=[0.18, 0.1, 0.1])]), KEY)
+
+
 def shared_templates():
     return {
+        "Gem": gem_template(),
+        "Key": key_template(),
         "Soldier": soldier_template(),
         "SoldierPos": obj("Soldier Pos", tag="SoldierPos"),
         "PosGroup": obj("Pos Group"),
@@ -389,7 +423,8 @@ def parse_level(path):
     name = os.path.basename(path)
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
-    level = {"file": name, "map": [], "houses": [], "pads": [], "enemies": [], "leader": {}}
+    level = {"file": name, "map": [], "houses": [], "pads": [], "enemies": [], "leader": {},
+             "props": []}
     in_map = False
     for number, raw in enumerate(lines, 1):
         where = f"{name}:{number}"
@@ -412,6 +447,8 @@ def parse_level(path):
                 "stones": take_int(attrs, "stones", 20, where),
                 "health": take_int(attrs, "health", 10, where, 1),
             }
+        elif word in PROPS:
+            level["props"].append(parse_prop(word, attrs, where))
         elif word in ("house", "pad", "enemy"):
             level[{"house": "houses", "pad": "pads", "enemy": "enemies"}[word]].append(
                 parse_placed(word, attrs, where))
@@ -422,6 +459,19 @@ def parse_level(path):
     if in_map:
         raise SourceError(f"{name}: map without end")
     return level
+
+
+PROPS = {"gem": "Gem", "key": "Key"}  # source word: template
+
+
+def parse_prop(word, attrs, where):
+    """`gem at=C,R` or `key at=C,R`: a pickup standing on a ground tile, beside or among the
+    other objects (it takes no tile of its own)."""
+    cell = attrs.pop("at", None)
+    match = re.fullmatch(r"(\d+),(\d+)", cell) if isinstance(cell, str) else None
+    if not match:
+        raise SourceError(f"{where}: {word} needs at=COL,ROW")
+    return {"template": PROPS[word], "col": int(match[1]), "row": int(match[2]), "where": where}
 
 
 def parse_placed(word, attrs, where):
@@ -480,6 +530,9 @@ def check_layout(level):
             dc, dr = SIDES[placed["exit"]]
             if not ground(cell[0] + dc, cell[1] + dr):
                 raise SourceError(f"{where}: the {placed['exit']} side opens onto the sea")
+    for prop in level["props"]:
+        if not ground(prop["col"], prop["row"]):
+            raise SourceError(f"{prop['where']}: cell {prop['col']},{prop['row']} is not ground")
     if not level["enemies"]:
         raise SourceError(f"{name}: a level needs at least one enemy house")
     reachable = reachable_ground(grid, starts[0])
@@ -543,7 +596,9 @@ def sea(grid, place):
     # through its bottom.
     return obj("Sea", tag="Water", layer="Water", pos=centre, components=[
         comp("MeshRenderer", primitive="None", material=material(SEA)),
-        comp("SeaRipple", width=width, depth=depth),
+        comp("SeaSurface", width=width, depth=depth),
+        comp("RippleDeformer", Frequency=0.55, Phaze=0, PeakMultiplier=0.16, AnimatePhaze=True,
+             AnimationSpeed=1.6),
         box_collider([width, 6, depth], [0, -3.6, 0], trigger=True),
         body(kinematic=True, gravity=False),
         comp("Water", splashEffect="Templates/Splash"),
@@ -732,6 +787,9 @@ def level_json(number, level):
         children.append(pad(f"pad{i}", placed, place(placed["col"], placed["row"])))
     for i, placed in enumerate(level["enemies"]):
         children.extend(enemy_house(f"enemy{i}", placed, place(placed["col"], placed["row"])))
+    for i, prop in enumerate(level["props"]):
+        children.append(nested(f"Templates/{prop['template']}", name=f"{prop['template']} {i}",
+                               transform={"position": place(prop["col"], prop["row"])}))
     return obj(f"Level{number}", ident="level", children=children)
 
 

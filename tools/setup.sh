@@ -12,9 +12,13 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libssl-dev openssl  # TLS for the local test servers; their certificate authority is made at test time
   fonts-dejavu-core
   xvfb xauth
   python3
+  tzdata  # the notification rules are tested in set time zones
+  libnotify-bin  # the desktop's notifier, through which the game shows its notifications
+  sox libsox-fmt-base  # tools/make_sounds.py encodes Ogg Vorbis, tools/hear_run.py measures runs
 )
 
 missing=()

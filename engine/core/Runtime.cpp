@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
+#include "engine/net/WebClient.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
+  WebClient::CancelAll();
   AsyncJobs::WaitAll();
   // Scenes die with their objects; the lists must not be touched while they do.
   for (auto& list : lists_) list.clear();
@@ -112,6 +114,7 @@ void Runtime::Step(float frameSeconds) {
   t.time += scaled;
 
   AsyncJobs::RunCompletions();
+  WebClient::RunCompletions();
   for (EngineSystem* s : systems_) s->BeginFrame();
 
   while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-7) {
@@ -318,6 +321,7 @@ void Runtime::SetApplicationPaused(bool paused) {
 
 void Runtime::NotifyQuit() {
   ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+  WebClient::CancelAll();
   AsyncJobs::WaitAll();
 }
 

@@ -18,6 +18,7 @@ struct HapticPulse {
   int startMs;  // after the call that asked for it
   int durationMs;
   int strength;  // 1 ... 255
+  bool operator==(const HapticPulse&) const = default;
 };
 
 class Haptics {

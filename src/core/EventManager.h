@@ -122,6 +122,7 @@ class EventManager : public engine::Component {
 
   // Writes one line per raised event to out (null: off), for the game's --trace-events.
   static void SetTrace(std::ostream* out) { trace_ = out; }
+  static std::ostream* trace() { return trace_; }
   // Where the trace goes (null: off); other subsystems add their own lines to it.
   static std::ostream* TraceStream() { return trace_; }
 

@@ -65,6 +65,20 @@ void GameManager::OnFail() {
   VibrationManager::Fail();
 }
 
+void GameManager::FailAfter(float seconds) {
+  if (!pendingFail) pendingFail = StartRoutine(FailAfterDelay(seconds));
+}
+
+engine::Routine GameManager::FailAfterDelay(float seconds) {
+  co_await engine::WaitForSeconds{seconds};
+  FailUnlessFailed();
+}
+
+void GameManager::FailUnlessFailed() {
+  if (state == State::FAILED) return;
+  EventManager::instance->Call(Progression::Fail(0, true));
+}
+
 void GameManager::OnSkipLevel() {
   EventManager::instance->Call(Progression::Win(0, false, 0));
 }

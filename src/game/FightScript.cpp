@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/anim/AnimationEvents.h"
 #include "engine/assets/Instantiate.h"
 #include "game/CoinMovement.h"
 #include "game/EnemyHouseScript.h"
@@ -22,6 +23,16 @@ using engine::Routine;
 using engine::WaitForSeconds;
 
 ENGINE_REGISTER_COMPONENT(FightScript)
+
+namespace {
+// The leader's sword states raise these at the start and end of each swing; without them the
+// sword never strikes.
+[[maybe_unused]] const bool kSwingEventsRegistered = [] {
+  engine::AnimationEvents::Register<FightScript>("StartSwordHit", &FightScript::StartSwordHit);
+  engine::AnimationEvents::Register<FightScript>("EndSwordHit", &FightScript::EndSwordHit);
+  return true;
+}();
+}  // namespace
 
 void FightScript::Reflect(engine::Fields<FightScript>& f) {
   f.Add("fightTool", &FightScript::fightTool)
@@ -43,8 +54,7 @@ void FightScript::Reflect(engine::Fields<FightScript>& f) {
 }
 
 void RaiseFailUnlessFailed() {
-  if (GameManager::instance && GameManager::instance->state == GameManager::State::FAILED) return;
-  if (EventManager::instance) EventManager::instance->Call(Events::Progression::Fail(0, true));
+  if (GameManager::instance) GameManager::instance->FailUnlessFailed();
 }
 
 void FightScript::Awake() {
@@ -106,7 +116,10 @@ void FightScript::DecreaseHealth(GameObject* victim, int power) {
   AudioManager::PlayGameSound("hit");
   other->health = std::max(0, other->health);
   if (other->haveHealthBar && other->healthbarScript) other->healthbarScript->SetHealthBar();
-  if (other->health <= 0 && victimRef && enemyHouse) KillATarget(victim);
+  // The leader's death never depends on the striker still having a house: a leader left at 0
+  // health would stand there for good and the level would never end.
+  if (other->health <= 0 && victimRef && (enemyHouse || victim->CompareTag(Tags::PLAYER)))
+    KillATarget(victim);
 }
 
 void FightScript::DecreaseBuildingHealth(GameObject* building) {
@@ -145,7 +158,8 @@ void FightScript::KillATarget(GameObject* victim) {
           animations->PlayDeathAnim();
       }
     }
-    StartRoutine(FailAfterDeath());
+    // Not a routine of this fighter: the killer may die, fall or go home within the second.
+    if (GameManager::instance) GameManager::instance->FailAfter(FAIL_DELAY_AFTER_DEATH);
   }
 
   if (gameObject()->CompareTag(Tags::PLAYER)) {
@@ -161,11 +175,6 @@ void FightScript::KillATarget(GameObject* victim) {
   if (auto* victimFight = victim->GetComponent<FightScript>()) victimFight->PlayDeathParticle();
   engine::Destroy(victim);
   if (house && house->isFighting) GetReadyToFight(house->inFightSoldiers, house->enemySoldiers);
-}
-
-Routine FightScript::FailAfterDeath() {
-  co_await WaitForSeconds{1};
-  RaiseFailUnlessFailed();
 }
 
 void FightScript::GetReadyToFight(const ObjectList& soldiers, const ObjectList& enemies) {
