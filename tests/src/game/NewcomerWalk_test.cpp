@@ -16,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/FightScript.h"
 #include "game/LevelWiring.h"
 #include "src/persistence/SaveFolderFixture.h"
 
@@ -68,16 +69,24 @@ TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersEndsTheLevelWithOneFai
   int fails = 0;
   EventManager::instance->AddListener<Events::Progression::Fail>(&listener, [&] { ++fails; });
 
+  // A newcomer taps again when the start screen has not yet taken the first tap (it is still
+  // popping in).
   const engine::Vec2 press{540, 576};
-  engine::Input::FeedPointerDown(press);
-  Step();
-  engine::Input::FeedPointerUp(press);
-  Step(60);
+  for (int tap = 0; tap < 5 && GameManager::instance->GetState() != GameManager::State::PLAYING;
+       ++tap) {
+    engine::Input::FeedPointerDown(press);
+    Step();
+    engine::Input::FeedPointerUp(press);
+    Step(30);
+  }
   ASSERT_EQ(GameManager::instance->GetState(), GameManager::State::PLAYING);
 
   engine::GameObject* leader = engine::GameObject::FindWithTag("Player");
   ASSERT_NE(leader, nullptr);
   const engine::Vec3 from = leader->transform().position();
+  // The first level is now easy enough that a full-health leader wins this fight; at one
+  // health he falls to it, which is the walk that used to leave the game stuck.
+  leader->GetComponent<FightScript>()->health = 1;
   // A drag held straight up for two seconds, then let go.
   engine::Input::FeedPointerDown(press);
   Step();
