@@ -1,5 +1,7 @@
 #include "game/FollowedMatrix.h"
 
+#include <algorithm>
+
 #include "engine/assets/Instantiate.h"
 #include "game/EnemyMovement.h"
 #include "game/FightScript.h"
@@ -55,22 +57,80 @@ void FollowedMatrix::SetMatrix() {
   root->transform().setEulerAngles(leader.eulerAngles() + Vec3(0, 180, 0));
 }
 
+void FollowedMatrix::MarkUsed(int index) {
+  usedIndexes.push_back(index);
+  auto at = static_cast<std::size_t>(index);
+  if (at >= used_.size()) used_.resize(at + 1, false);
+  used_[at] = true;
+  usedSynced_ = usedIndexes.size();
+}
+
+void FollowedMatrix::ClearUsed() {
+  usedIndexes.clear();
+  used_.assign(used_.size(), false);
+  usedSynced_ = 0;
+  freeTop_ = 0;
+  freeTopOf_ = 0;
+}
+
+// Others may edit usedIndexes directly; the mask then follows what the list says.
+void FollowedMatrix::SyncUsed() {
+  if (usedIndexes.size() == usedSynced_) return;
+  std::vector<int> list = std::move(usedIndexes);
+  ClearUsed();
+  for (int index : list) MarkUsed(index);
+}
+
+void FollowedMatrix::Locate(const ObjectList& list, Spots& spots) {
+  spots.at.resize(list.size());
+  spots.present.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    GameObject* object = list[i].get();
+    spots.present[i] = object != nullptr;
+    if (object) spots.at[i] = object->transform().position();
+  }
+}
+
+// Without enemies no distance ever beats the first, so the last free pose wins: look from the top
+// down, past the slots taken already, instead of measuring every pose.
+int FollowedMatrix::LastFreePosition(const Vec3& from, const Spots& poses) {
+  if (freeTopOf_ != poses.at.size()) freeTop_ = freeTopOf_ = poses.at.size();
+  while (freeTop_ > 0 && IsUsed(freeTop_ - 1)) --freeTop_;
+  for (std::size_t i = freeTop_; i-- > 0;) {
+    if (IsUsed(i) || !poses.present[i]) continue;
+    if (glm::distance(from, poses.at[i]) < 10000) return static_cast<int>(i);
+  }
+  return 0;
+}
+
 GameObject* FollowedMatrix::ClosestPosition(GameObject* soldier, const ObjectList& poses,
                                             bool haveEnemy) {
-  if (usedIndexes.size() == poses.size()) usedIndexes.clear();
+  Locate(poses, scratch_);
+  return Closest(soldier, poses, scratch_, haveEnemy);
+}
+
+GameObject* FollowedMatrix::Closest(GameObject* soldier, const ObjectList& poses,
+                                    const Spots& spots, bool haveEnemy) {
+  if (usedIndexes.size() == poses.size()) ClearUsed();
+  SyncUsed();
   int best = 0;
-  float bestDistance = 10000;
-  for (int i = 0; i < static_cast<int>(poses.size()); ++i) {
-    if (std::find(usedIndexes.begin(), usedIndexes.end(), i) != usedIndexes.end()) continue;
-    GameObject* pose = poses[static_cast<std::size_t>(i)].get();
-    if (!pose || !soldier) continue;
-    float distance = Gameplay::Distance(*soldier, *pose);
-    if (distance < bestDistance) {
-      best = i;
-      if (haveEnemy) bestDistance = distance;
+  if (soldier) {
+    Vec3 from = soldier->transform().position();
+    if (!haveEnemy) {
+      best = LastFreePosition(from, spots);
+    } else {
+      float bestDistance = 10000;
+      for (std::size_t i = 0; i < poses.size(); ++i) {
+        if (IsUsed(i) || !spots.present[i]) continue;
+        float distance = glm::distance(from, spots.at[i]);
+        if (distance < bestDistance) {
+          best = static_cast<int>(i);
+          bestDistance = distance;
+        }
+      }
     }
   }
-  usedIndexes.push_back(best);
+  MarkUsed(best);
   return poses.empty() ? nullptr : poses[static_cast<std::size_t>(best)].get();
 }
 
@@ -89,10 +149,13 @@ void FollowedMatrix::AimEnemy(GameObject* enemy, GameObject* fighter, const Obje
 }
 
 void FollowedMatrix::SetPosition(const ObjectList& objs, const ObjectList& poses, bool haveEnemy) {
+  // Nobody moves while they are paired: where everyone stands is read once.
+  Spots posesAt;
+  Locate(poses, posesAt);
   for (const ObjectRef& member : objs) {
     GameObject* o = member.get();
     if (!o) continue;
-    GameObject* p = ClosestPosition(o, poses, haveEnemy);
+    GameObject* p = Closest(o, poses, posesAt, haveEnemy);
     if (!o->CompareTag(Tags::PLAYER)) {
       if (auto* movement = o->GetComponent<SoldierMovement>()) {
         movement->target = p;
@@ -107,33 +170,34 @@ void FollowedMatrix::SetPosition(const ObjectList& objs, const ObjectList& poses
 
   if (haveEnemy && poses.size() > objs.size()) {
     ObjectList rest;
-    for (int i = 0; i < static_cast<int>(poses.size()); ++i) {
-      if (std::find(usedIndexes.begin(), usedIndexes.end(), i) == usedIndexes.end()) {
-        rest.push_back(poses[static_cast<std::size_t>(i)]);
-      }
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+      if (!IsUsed(i)) rest.push_back(poses[i]);
     }
-    usedIndexes.clear();
+    ClearUsed();
+    Spots objsAt;
+    Locate(objs, objsAt);
     for (const ObjectRef& enemy : rest) {
       if (!enemy) continue;
-      GameObject* fighter = ClosestPosition(enemy.get(), objs, true);
+      GameObject* fighter = Closest(enemy.get(), objs, objsAt, true);
       AimEnemy(enemy.get(), fighter, objs);
     }
   }
-  usedIndexes.clear();
+  ClearUsed();
 
-  if (haveEnemy) {
+  if (haveEnemy && objs.size() > 1) {
+    ObjectList candidates = objs;
+    std::erase_if(candidates, [](const ObjectRef& c) { return c && c->CompareTag(Tags::PLAYER); });
+    Spots candidatesAt;
+    Locate(candidates, candidatesAt);
     for (const ObjectRef& enemy : poses) {
-      if (!enemy || objs.size() <= 1) continue;
+      if (!enemy) continue;
       auto* fight = enemy->GetComponent<FightScript>();
       if (!fight || fight->target) continue;
-      ObjectList candidates = objs;
-      std::erase_if(candidates,
-                    [](const ObjectRef& c) { return c && c->CompareTag(Tags::PLAYER); });
       if (auto* movement = enemy->GetComponent<EnemyMovement>()) {
-        movement->target = ClosestPosition(enemy.get(), candidates, true);
+        movement->target = Closest(enemy.get(), candidates, candidatesAt, true);
       }
       fight->followedMatrix = this;
     }
   }
-  usedIndexes.clear();
+  ClearUsed();
 }

@@ -32,4 +32,24 @@ class FollowedMatrix : public engine::Component {
 
  private:
   void AimEnemy(engine::GameObject* enemy, engine::GameObject* fighter, const ObjectList& objs);
+  // usedIndexes as a mask, so that a pose is looked up in O(1); kept in step with the list.
+  bool IsUsed(std::size_t index) const { return index < used_.size() && used_[index]; }
+  void MarkUsed(int index);
+  void ClearUsed();
+  void SyncUsed();
+  // Where each of a list stands, read once for a whole pairing; a missing entry is not present.
+  struct Spots {
+    std::vector<engine::Vec3> at;
+    std::vector<char> present;
+  };
+  static void Locate(const ObjectList& list, Spots& spots);
+  engine::GameObject* Closest(engine::GameObject* soldier, const ObjectList& poses,
+                              const Spots& spots, bool haveEnemy);
+  int LastFreePosition(const engine::Vec3& from, const Spots& poses);
+
+  Spots scratch_;
+  std::vector<bool> used_;
+  std::size_t usedSynced_ = 0;  // length of usedIndexes that used_ reflects
+  std::size_t freeTop_ = 0;     // no free pose at or above this index, in a list of freeTopOf_
+  std::size_t freeTopOf_ = 0;
 };

@@ -1,22 +1,26 @@
 #include "ui/screens/ScreenAds.h"
 
-#include "core/App.h"
+#include "monetization/AdManager.h"
 
-// The game's own ad provider answers every rewarded request at once with a reward, so until the
-// ad manager is wired in the screens get the same answer here.
-void ScreenAds::ShowRewardedAd(const std::string& /*zone*/, std::function<void()> onSuccess,
-                               std::function<void()> /*onFailure*/) {
-  if (onSuccess) onSuccess();
+void ScreenAds::ShowRewardedAd(const std::string& zone, std::function<void()> onSuccess,
+                               std::function<void()> onFailure) {
+  if (AdManager::instance) {
+    AdManager::instance->ShowRewardedAd(zone, std::move(onSuccess), std::move(onFailure));
+  } else if (grantWithoutAdManager) {
+    if (onSuccess) onSuccess();
+  } else if (onFailure) {
+    onFailure();
+  }
 }
 
 bool ScreenAds::IsRewardedAdReady() {
-  return true;
+  return AdManager::instance ? AdManager::instance->IsRewardedAdReady() : grantWithoutAdManager;
 }
 
 bool ScreenAds::AreAdsEnabled() {
-  return App::AreAdsEnabled();
+  return AdManager::AreAdsEnabled();
 }
 
 bool ScreenAds::AreBannerAdsEnabled() {
-  return App::AreBannerAdsEnabled();
+  return AdManager::AreBannerAdsEnabled();
 }

@@ -6,6 +6,10 @@
 
 class ScreenAds {
  public:
+  // Where there is no ad manager (a screen tested on its own), grant every request at once when
+  // set, else refuse it.
+  static inline bool grantWithoutAdManager = false;
+
   static void ShowRewardedAd(const std::string& zone, std::function<void()> onSuccess,
                              std::function<void()> onFailure = {});
   static bool IsRewardedAdReady();

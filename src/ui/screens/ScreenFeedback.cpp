@@ -1,6 +1,13 @@
 #include "ui/screens/ScreenFeedback.h"
 
-// Silent until the sound and vibration managers are wired in.
-void ScreenFeedback::PlaySound(const std::string& /*name*/, float /*pitch*/) {}
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
 
-void ScreenFeedback::Selection() {}
+void ScreenFeedback::PlaySound(const std::string& name, float pitch) {
+  PlayingSoundEffect sound = AudioManager::PlaySound(name);
+  if (pitch != 1) sound.SetPitch(pitch);
+}
+
+void ScreenFeedback::Selection() {
+  VibrationManager::Selection();
+}

@@ -1,5 +1,7 @@
 #include "ui/screens/StartMenu.h"
 
+#include <algorithm>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -93,11 +95,13 @@ void StartMenu::BuildBottomButtons() {
   }
   if (!config) return;
   int index = 1;
+  std::vector<engine::GameObject*> built;
   for (const BottomButtonData& data : ScreenParts::Config().startMenuBottomButtons) {
     const engine::Template* original = config->TemplateFor(data.type);
     if (!original || !*original) continue;
     engine::GameObject* button = engine::Instantiate(*original, &barTransform);
     button->transform().SetSiblingIndex(index++);
+    built.push_back(button);
     auto* clicks = button->GetComponent<engine::Button>();
     if (!clicks) continue;
     clicks->RemoveAllListeners();
@@ -116,6 +120,23 @@ void StartMenu::BuildBottomButtons() {
       case BottomButton::REWARD:
         break;  // screens this game does not have: a press does nothing
     }
+  }
+  SpreadAcross(built);
+}
+
+// The buttons side by side, centred in the bar, each at its own template width plus a gap.
+void StartMenu::SpreadAcross(const std::vector<engine::GameObject*>& buttons) {
+  constexpr float kGap = 36;
+  float total = 0;
+  for (engine::GameObject* button : buttons) {
+    if (auto* rect = button->GetComponent<engine::UiRect>()) total += rect->sizeDelta.x + kGap;
+  }
+  float x = -(total - kGap) / 2;
+  for (engine::GameObject* button : buttons) {
+    auto* rect = button->GetComponent<engine::UiRect>();
+    if (!rect) continue;
+    rect->anchoredPosition.x = x + rect->sizeDelta.x / 2;
+    x += rect->sizeDelta.x + kGap;
   }
 }
 
@@ -170,7 +191,9 @@ void StartMenu::AnimateButtonsBar(bool show, bool force) {
     }
     buttonsBarHeight = bar->sizeDelta.y;
   }
-  float hidden = buttonsBarInitialY - buttonsBarHeight - BAR_HIDE_OFFSET;
+  // Hidden below the screen's edge: a bar resting above the banner strip would otherwise peek
+  // out by the strip's height.
+  float hidden = std::min(buttonsBarInitialY, 0.0f) - buttonsBarHeight - BAR_HIDE_OFFSET;
   if (force) {
     engine::Tween::Kill(bar);
     bar->anchoredPosition.y = show ? buttonsBarInitialY : hidden;

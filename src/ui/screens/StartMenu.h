@@ -66,6 +66,7 @@ class StartMenu : public UiElement {
 
  private:
   void BuildBottomButtons();
+  static void SpreadAcross(const std::vector<engine::GameObject*>& buttons);
   void UpdateBottomButtons();
   engine::Routine BarRoutine(float delay);
   engine::Routine RateRoutine();

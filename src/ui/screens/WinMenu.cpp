@@ -244,6 +244,7 @@ void WinMenu::OnClaimPressed() {
   if (rewardsButtonPressed || claimButtonPressed) return;
   claimButtonPressed = true;
   StopSwing();
+  UpdateMultiplier();  // the pointer stops where it is drawn, and that segment is what it pays
   engine::Ref<WinMenu> self = this;
   ScreenAds::ShowRewardedAd(
       "level-reward-multiplier",

@@ -10,8 +10,7 @@ float Width(const std::string& text) {
   engine::Text label;
   label.text = text;
   label.wrap = false;
-  std::vector<std::u32string> lines = label.Lines(40, 1000);
-  return lines.size() == 1 ? label.LineWidth(lines[0], 40) : -1;
+  return label.Lines(40, 1000).size() == 1 ? label.MeasuredWidth(40, 1000) : -1;
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ class NewcomerWalkTest : public testing_support::SaveFolderTest {
   } listener;
 };
 
-TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersNeverLeavesTheGameStuck) {
+TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersEndsTheLevelWithOneFail) {
   InstallLevelWiring();
   ASSERT_TRUE(StartGame());
   ASSERT_TRUE(StepUntil(600, [] {
@@ -69,20 +69,24 @@ TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersNeverLeavesTheGameStuc
   int fails = 0;
   EventManager::instance->AddListener<Events::Progression::Fail>(&listener, [&] { ++fails; });
 
-  // Taps, as a player would, until the start screen lets the level begin.
+  // A newcomer taps again when the start screen has not yet taken the first tap (it is still
+  // popping in).
   const engine::Vec2 press{540, 576};
-  for (int tap = 0; tap < 10 && GameManager::instance->GetState() != GameManager::State::PLAYING;
+  for (int tap = 0; tap < 5 && GameManager::instance->GetState() != GameManager::State::PLAYING;
        ++tap) {
     engine::Input::FeedPointerDown(press);
     Step();
     engine::Input::FeedPointerUp(press);
-    Step(60);
+    Step(30);
   }
   ASSERT_EQ(GameManager::instance->GetState(), GameManager::State::PLAYING);
 
   engine::GameObject* leader = engine::GameObject::FindWithTag("Player");
   ASSERT_NE(leader, nullptr);
   const engine::Vec3 from = leader->transform().position();
+  // The first level is now easy enough that a full-health leader wins this fight; at one
+  // health he falls to it, which is the walk that used to leave the game stuck.
+  leader->GetComponent<FightScript>()->health = 1;
   // A drag held straight up for two seconds, then let go.
   engine::Input::FeedPointerDown(press);
   Step();
@@ -93,22 +97,10 @@ TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersNeverLeavesTheGameStuc
     EXPECT_GT(still->transform().position().z, from.z + 3) << "the drag did not walk the leader";
   }
 
-  // Forty seconds later the game is not stuck: either the leader is down (struck or in the sea)
-  // and the level has failed exactly once, or he still stands on the island and nothing failed.
-  engine::Ref<engine::GameObject> player = engine::GameObject::FindWithTag("Player");
-  auto down = [&] {
-    FightScript* fight = player ? player->GetComponent<FightScript>() : nullptr;
-    return !player || !fight || fight->health <= 0;
-  };
-  StepUntil(60 * 40, [&] { return fails > 0; });
+  EXPECT_TRUE(StepUntil(60 * 40, [&] { return fails > 0; })) << "the level never ended";
+  EXPECT_EQ(GameManager::instance->GetState(), GameManager::State::FAILED);
   Step(120);
-  if (down() || fails > 0) {
-    EXPECT_TRUE(down()) << "a Fail without a death";
-    EXPECT_EQ(fails, 1) << "one death, one Fail";
-    EXPECT_EQ(GameManager::instance->GetState(), GameManager::State::FAILED);
-  } else {
-    EXPECT_GT(player->transform().position().y, -1) << "in the sea without a Fail";
-  }
+  EXPECT_EQ(fails, 1) << "one death, one Fail";
 }
 
 }  // namespace

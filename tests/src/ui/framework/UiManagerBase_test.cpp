@@ -116,11 +116,10 @@ TEST_F(UiManagerBaseTest, PayloadsSelectTheHookWithDataAndAMissingOneIsReported)
   EXPECT_TRUE(log.Errors().empty());
   manager->Show<Recorder>(false, false, 1);
   manager->Hide<Recorder>(false, false, 1);
-  EXPECT_EQ(first->calls,
-            (std::vector<std::string>{"show 0.300000", "hide data", "show", "hide"}));
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "UI element \"First\" requires data passed to its OnShow",
-                              "UI element \"First\" requires data passed to its OnHide"}));
+  EXPECT_EQ(first->calls, (std::vector<std::string>{"show 0.300000", "hide data", "show", "hide"}));
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"UI element \"First\" requires data passed to its OnShow",
+                                      "UI element \"First\" requires data passed to its OnHide"}));
 }
 
 TEST_F(UiManagerBaseTest, HideDuringAFadeInFadesOutFromWhereItIs) {
@@ -148,9 +147,8 @@ TEST_F(UiManagerBaseTest, LookupByPathReportsAMissingSegmentOrANonElement) {
   EXPECT_EQ(manager->Show("Group/Inner", false, false, 1), inner);
   EXPECT_EQ(manager->Show("Group/Missing/Inner", false, false, 1), nullptr);
   EXPECT_EQ(manager->Hide("Plain", false, false, 1), nullptr);
-  EXPECT_EQ(log.Errors(),
-            (std::vector<std::string>{"UI object \"Group/Missing/Inner\" not found",
-                                      "UI object \"Plain\" is not a UiElement"}));
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"UI object \"Group/Missing/Inner\" not found",
+                                                    "UI object \"Plain\" is not a UiElement"}));
   EXPECT_EQ(Stack(), (std::vector<std::string>{"Inner"}));
 }
 
@@ -203,9 +201,9 @@ TEST_F(UiManagerBaseTest, NamedCommandsRunFromCodeAndFromTheConsole) {
 
   manager->Invoke("Missing");
   manager->Invoke("Say", {1});
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "UI method \"Missing\" not found",
-                              "UI method \"Say\" called with wrong arguments"}));
+  EXPECT_EQ(log.Errors(),
+            (std::vector<std::string>{"UI method \"Missing\" not found",
+                                      "UI method \"Say\" called with wrong arguments"}));
   EXPECT_EQ(manager->said.size(), 4u);
 }
 

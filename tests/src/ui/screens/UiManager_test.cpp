@@ -202,9 +202,9 @@ TEST_F(UiManagerFlow, AFailShowsTheFailMenuAfterAPauseAndAReviveReturnsToPlay) {
   TraceLines();
   bus->Call(Progression::Fail(40, true));
   Seconds(0.55f);
-  EXPECT_EQ(TraceLines(),
-            (std::vector<std::string>{"event Events.Progression.Fail progressPercent=40 canRevive=true",
-                                      "ui hide InGameMenu", "ui hide LevelNumberIndicator"}));
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{
+                              "event Events.Progression.Fail progressPercent=40 canRevive=true",
+                              "ui hide InGameMenu", "ui hide LevelNumberIndicator"}));
   Seconds(0.1f);
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"ui show FailMenu"}));
   EXPECT_TRUE(log.Errors().empty()) << "the fail menu got its record";
