@@ -7,6 +7,7 @@
 #
 #   tools/soak.sh [GAME_BINARY]        (default: build/release/app/game)
 #   LEVELS=1000 SECONDS_PER_LEVEL=60 MAX_DRIFT_KB=1024 tools/soak.sh
+#   GAME_ARGS="--assets-dir DIR" tools/soak.sh        (extra flags for the game)
 set -u
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,7 +29,8 @@ trap 'rm -rf "$work"' EXIT
 log="$work/soak.log"
 
 start=$(date +%s)
-"$game" --headless --autoplay --frames "$frames" --data-dir "$work/data" \
+# shellcheck disable=SC2086  # GAME_ARGS is a list of flags
+"$game" --headless --autoplay --frames "$frames" --data-dir "$work/data" ${GAME_ARGS:-} \
   --exec "autoplay.levelseconds $seconds" --exec "autoplay.cycle $common_levels" \
   --exec "autoplay.quitafter $levels" >"$log" 2>&1
 status=$?
