@@ -3,10 +3,13 @@
 #include <iostream>
 
 #include "DemoScene.h"
+#include "audio/SfxManager.h"
 #include "core/App.h"
 #include "core/EventManager.h"
 #include "core/LaunchCommands.h"
 #include "devtools/AutoplayBot.h"
+#include "devtools/PlayWatch.h"
+#include "engine/platform/Haptics.h"
 #include "game/LevelWiring.h"
 
 namespace game {
@@ -16,10 +19,15 @@ void BootGame(const LaunchOptions& options) {
     BuildDemoScene();
     return;
   }
-  if (options.traceEvents) EventManager::SetTrace(&std::cout);
+  if (options.traceEvents) {
+    EventManager::SetTrace(&std::cout);
+    engine::Haptics::SetTrace(&std::cout);
+    SfxManager::SetTrace(&std::cout);
+  }
   InstallLevelWiring();
   LaunchCommands::Schedule(options.exec);
   if (options.autoplay) AutoplayBot::Create();
+  if (options.watch) PlayWatch::Create();
   StartGame();
 }
 

@@ -11,13 +11,18 @@
 #include <thread>
 
 #include "BootGame.h"
+#include "core/App.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/AsyncJob.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/net/WebClient.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/DataFolders.h"
+#include "engine/platform/FileIo.h"
 #include "engine/platform/InputSystem.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -25,8 +30,16 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
+#ifdef GAME_DEVTOOLS
+#include "devtools/overlay/DevToolsPanels.h"
+#include "engine/overlay/DebugOverlay.h"
+#endif
+
 namespace game {
 namespace {
+
+// Held for the whole run in the data folder.
+constexpr const char* kInstanceLockName = ".lock";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "game: %s\n", message.c_str());
@@ -78,6 +91,7 @@ int RunLoop(const LaunchOptions& o, engine::RenderSystem& render) {
   }
   runtime.NotifyQuit();
   engine::AsyncJobs::WaitAll();
+  if (!FatalError().empty()) return Fail(FatalError());
   if (render.screenshotState() == engine::RenderSystem::ScreenshotState::Pending) {
     return Fail("no screenshot: the run ended before frame " + std::to_string(o.atFrame));
   }
@@ -98,18 +112,42 @@ int RunGame(const LaunchOptions& o) {
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
   if (ec) return Fail("cannot create the data folder " + o.dataDir + ": " + ec.message());
+  // Two games on one data folder would write over each other's saves.
+  std::string lockError;
+  if (!engine::FileIo::LockForProcess(o.dataDir + "/" + kInstanceLockName, lockError)) {
+    return Fail("another game is already running on the data folder " + o.dataDir + " (" +
+                lockError + ")");
+  }
   // Set once, before anything can queue a write that reads it on a worker thread.
   engine::DataFolders::setPersistent(o.dataDir);
+  if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);
 
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::GlRenderer> renderer;
+  std::unique_ptr<engine::AudioDevice> audio;  // headless runs open no audio device
+#ifdef GAME_DEVTOOLS
+  std::unique_ptr<engine::DebugOverlay> overlay;
+#endif
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open({.insets = SafeAreaInsets(o)}, error);
+    window = engine::Window::Open(
+        {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
+    engine::LocalNotifications::Get().SetDesktopDelivery(true);
     if (!renderer) return Fail(error);
+    audio = engine::AudioDevice::OpenDefault();
+#ifdef GAME_DEVTOOLS
+    overlay = engine::DebugOverlay::Create(
+        *window, std::string(GAME_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", error);
+    if (overlay) {
+      window->SetEventObserver([&overlay](const SDL_Event& e) { return overlay->ProcessEvent(e); });
+      DevToolsPanels::Install();
+    } else {
+      std::fprintf(stderr, "game: no developer overlay: %s\n", error.c_str());
+    }
+#endif
   } else {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
     engine::Screen::SetInsets(SafeAreaInsets(o));
@@ -126,12 +164,20 @@ int RunGame(const LaunchOptions& o) {
     runtime.AddSystem(&input);
     runtime.AddSystem(&render);
     engine::Physics::Install(runtime);
+#ifdef GAME_DEVTOOLS
+    if (overlay) render.SetOverlay([&overlay] { overlay->Draw(); });
+#endif
     if (!o.screenshotPath.empty()) render.RequestScreenshot(o.screenshotPath, o.atFrame);
     BootGame(o);
     status = RunLoop(o, render);
     runtime.RemoveSystem(&render);
     runtime.RemoveSystem(&input);
   }
+  audio.reset();
+#ifdef GAME_DEVTOOLS
+  if (window) window->SetEventObserver({});
+  overlay.reset();
+#endif
   renderer.reset();
   window.reset();
   SDL_Quit();

@@ -36,16 +36,20 @@ const char* UsageText() {
          "  --seconds S          quit after S seconds of game-loop time\n"
          "  --dt S               frame time of headless runs (default 1/60)\n"
          "  --data-dir DIR       the persistent data folder (default: the user's data folder)\n"
+         "  --assets-dir DIR     read scenes, templates and configuration assets from DIR\n"
          "  --trace-events       print every game event as it is raised\n"
          "  --screenshot PATH    write what the cameras and UI show to a PNG (with --at-frame)\n"
          "  --at-frame N         the frame the screenshot is taken at\n"
          "  --autoplay           a bot plays through the joystick input\n"
+         "  --watch              print a line when a fight begins or the leader falls\n"
          "  --exec LINE          run a console command line once the game scene is up "
          "(repeatable)\n"
          "  --demo               show the renderer's demo scene\n"
          "  --notch PX           simulate a phone's notch: a top inset of PX window pixels\n"
          "  --safe-area L,T,R,B  simulate rounded corners and a home bar: the safe area's insets\n"
-         "                       from the left, top, right and bottom edges, in window pixels\n";
+         "                       from the left, top, right and bottom edges, in window pixels\n"
+         "  --window WxH         open the window at this size (for screenshots of a phone's "
+         "screen)\n";
 }
 
 std::string DefaultDataDir() {
@@ -81,6 +85,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       o.traceEvents = true;
     } else if (flag == "--autoplay") {
       o.autoplay = true;
+    } else if (flag == "--watch") {
+      o.watch = true;
     } else if (flag == "--demo") {
       o.demo = true;
     } else if (flag == "--frames" || flag == "--at-frame") {
@@ -97,7 +103,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       bool ok = ParseNumber(v, s) && s == s;
       if (flag == "--notch") ok = ok && s >= 0 && s < 10000;
       if (flag == "--seconds") ok = ok && s > 0;
-      if (flag == "--dt") ok = ok && s > 0 && s <= 1;
+      // Checked as the float it is stored in: 1e-300 would become 0 and time would stand still.
+      if (flag == "--dt") ok = ok && static_cast<float>(s) > 0 && s <= 1;
       if (!ok) {
         bad(v);
         break;
@@ -111,15 +118,28 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
         bad(v);
         break;
       }
-    } else if (flag == "--data-dir" || flag == "--screenshot" || flag == "--exec") {
+    } else if (flag == "--data-dir" || flag == "--assets-dir" || flag == "--screenshot" ||
+               flag == "--exec") {
       if (!value(v)) break;
       if (v.empty()) {
         bad(v);
         break;
       }
       if (flag == "--data-dir") o.dataDir = v;
+      if (flag == "--assets-dir") o.assetsDir = v;
       if (flag == "--screenshot") o.screenshotPath = v;
       if (flag == "--exec") o.exec.emplace_back(v);
+    } else if (flag == "--window") {
+      if (!value(v)) break;
+      std::size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) ||
+          !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+        bad(v);
+        break;
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else {
       r.error = "unknown option: " + std::string(flag);
     }
@@ -129,6 +149,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
     r.error = "--screenshot and --at-frame go together";
   } else if (!o.screenshotPath.empty() && o.headless) {
     r.error = "--screenshot needs a window; it cannot be used with --headless";
+  } else if (o.windowWidth > 0 && o.headless) {
+    r.error = "--window cannot be used with --headless";
   } else if (o.frames > 0 && o.atFrame > o.frames) {
     r.error = "--at-frame is after the last frame (--frames)";
   }

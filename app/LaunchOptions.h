@@ -14,15 +14,19 @@ struct LaunchOptions {
   double seconds = -1;       // quit after this much game-loop time; -1: no limit
   float dt = 1.0f / 60.0f;   // frame time of headless runs
   std::string dataDir;       // the persistent data folder; default: the user's data directory
+  std::string assetsDir;     // the JSON assets' folder; default: the shipped assets
   bool traceEvents = false;
   std::string screenshotPath;
   std::int64_t atFrame = -1;
   bool autoplay = false;
+  bool watch = false;             // print what a play-tester looks for (fights, falls)
   std::vector<std::string> exec;  // console lines, in order
   bool demo = false;              // the renderer's demo scene instead of the game
   float notch = 0;                // simulated top inset of the safe area, in window pixels
   // Simulated rounded corners and home bar: insets left, top, right, bottom, in window pixels.
   float safeArea[4] = {0, 0, 0, 0};
+  int windowWidth = 0;            // the window's size; 0: the reference size fitted to the display
+  int windowHeight = 0;
 };
 
 struct ParseResult {

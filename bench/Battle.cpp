@@ -2,7 +2,7 @@
 // UI and tweens installed, 60 soldiers from the soldier template in the leader's army, the level's
 // most crowded enemy house filled up to 40 defenders, and the autoplay bot walking the leader into
 // it through the joystick. Each iteration builds the battle afresh (untimed) and steps it until the
-// house falls, the leader dies, or kMaxSeconds have passed; the items are simulated seconds, so
+// house falls, the level is lost, or kMaxSeconds have passed; the items are simulated seconds, so
 // items per second reads as "times faster than real time".
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/EventManager.h"
+#include "core/events/ProgressionEvents.h"
 #include "devtools/AutoplayBot.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/tween/TweenSystem.h"
@@ -97,7 +99,8 @@ class Battle {
     Screen::Set(Screen::kReferenceWidth, Screen::kReferenceHeight, 326);
     Input::Reset();
     Physics::Install(runtime_);
-    GameObject::Create("Managers")->AddComponent<EventManager>();
+    auto* events = GameObject::Create("Managers")->AddComponent<EventManager>();
+    events->AddListener<Events::Progression::Fail>(&failed_, [this] { failed_ = true; });
     joystick_ = MakeJoystick();
     level_ = Instantiate(Assets::LoadTemplate("Levels/Level" + std::to_string(kLevel)));
     leader_ = &level_->transform().Find("Player")->gameObject();
@@ -105,9 +108,12 @@ class Battle {
     // No stones: the bot goes for the house rather than a pad.
     leader_->GetComponent<StackStones>()->firstStonesNum = 0;
     leader_->GetComponent<StackStones>()->AtStart();
-    // A leader who outlives the fight, so that the whole battle is stepped.
+    // A leader who outlives the fight, so that the whole battle is stepped. He is heavy too: the
+    // defenders walk into their target every step, and forty of them shove a leader of normal
+    // weight off the island (a fall into the sea ends the level long before the fight would).
     auto* fight = leader_->GetComponent<FightScript>();
     fight->health = fight->maxHealth = 1000;
+    leader_->GetComponent<Rigidbody>()->setMass(1000);
     house_ = MostCrowdedHouse(*level_);
     FillWithDefenders(*house_, *level_);
     // The army gathers two tiles out from the house's door.
@@ -126,9 +132,9 @@ class Battle {
     Input::BeginFrame();
     runtime_.StepFrames(1, kFrame);
   }
-  // The house has fallen, the bot has given up on it, or the leader is dead.
+  // The house has fallen, the bot has given up on it, or the level is lost.
   bool Over() const {
-    return !house_ || bot_->phase() != AutoplayBot::Phase::Storm || !leader_ ||
+    return !house_ || bot_->phase() != AutoplayBot::Phase::Storm || !leader_ || failed_ ||
            leader_->GetComponent<FightScript>()->health <= 0;
   }
   int soldiers() const {
@@ -164,6 +170,7 @@ class Battle {
   Ref<GameObject> leader_;
   Ref<EnemyHouseScript> house_;
   AutoplayBot* bot_ = nullptr;
+  bool failed_ = false;
 };
 
 void BM_BiggestBattle(benchmark::State& state) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Expands the level sources in assets/levels/ into the game's template JSON.
+"""Expands the level sources in assets/level-sources/ into the game's template JSON.
 
     tools/levelgen.py [--out DIR] [--sources DIR]
 
 writes DIR/Templates/*.json (the shared objects: soldier, house, loot, effects) and
 DIR/Levels/Level{n}.json (one per source "level{n}.txt"). DIR defaults to assets/. The source
-form is described in assets/levels/README.md. A source that is wrong stops the tool with one
+form is described in assets/level-sources/README.md. A source that is wrong stops the tool with one
 line naming the file, the line and the reason, and nothing is written.
 """
 
@@ -23,22 +23,25 @@ FIGHT_TOOLS = ("Hand", "Sword", "Sword2", "Sword3")
 SIDES = {"Up": (0, -1), "Down": (0, 1), "Left": (-1, 0), "Right": (1, 0)}  # (col, row) steps
 GROUND = {".": "sand", ",": "grass", "b": "blue", "@": "blue"}
 
-# Colours of the low-poly world.
-BLUE = [0.2, 0.45, 0.95, 1]
-BLUE_DARK = [0.12, 0.3, 0.75, 1]
-RED = [0.9, 0.25, 0.2, 1]
-RED_DARK = [0.65, 0.14, 0.12, 1]
+# Colours of the low-poly world. Ours are a saturated blue, theirs a saturated red; the ground
+# (sand, grass, our pale territory, a turquoise sea) stays light so fighters stand out on it.
+BLUE = [0.08, 0.36, 1.0, 1]
+BLUE_DARK = [0.05, 0.2, 0.7, 1]
+LEADER = [0.02, 0.13, 0.55, 1]  # the leader's own deeper shade
+RED = [0.92, 0.16, 0.12, 1]
+RED_DARK = [0.62, 0.1, 0.08, 1]
 WALL = [0.96, 0.93, 0.86, 1]
 STONE = [0.55, 0.56, 0.6, 1]
 GOLD = [1.0, 0.8, 0.15, 1]
-SEA = [0.15, 0.5, 0.85, 1]
+SEA = [0.1, 0.6, 0.7, 1]
+LABEL_BACK = [0.08, 0.1, 0.16, 1]
 TILE_COLOURS = {
     "sand": ([0.93, 0.82, 0.55, 1], [0.89, 0.77, 0.5, 1]),
     "grass": ([0.45, 0.78, 0.35, 1], [0.4, 0.72, 0.31, 1]),
-    "blue": ([0.33, 0.55, 0.95, 1], [0.29, 0.5, 0.9, 1]),
+    "blue": ([0.72, 0.84, 0.98, 1], [0.66, 0.79, 0.95, 1]),
 }
-SEIZED_TILE = [0.33, 0.55, 0.95, 1]
-SEIZED_BORDER = BLUE_DARK
+SEIZED_TILE = [0.72, 0.84, 0.98, 1]
+SEIZED_BORDER = [0.42, 0.6, 0.92, 1]
 
 
 class SourceError(Exception):
@@ -124,7 +127,8 @@ def capsule_collider(radius, height, center, trigger=False):
 
 # --- stickmen -------------------------------------------------------------------------------
 
-HIP_HEIGHT = 0.8
+HIP_HEIGHT = 0.8  # the animator keeps the hips at this height above the feet
+LEG_TOP = 0.05  # where the legs hang from, above the hips
 
 
 def limb(name, x, y, length, width, colour):
@@ -132,21 +136,30 @@ def limb(name, x, y, length, width, colour):
         mesh("Mesh", "Capsule", colour, pos=[0, -length, 0], scale=[width, length, width])])
 
 
-def figure(colour, sword=None):
+def figure(colour, sword=None, size=1.0, band=None):
     """The rig the stickman animator drives: Hips with Head, Arm.L/R and Leg.L/R. `sword` is
-    the sword object carried in the right hand, if any."""
-    arm_r = limb("Arm.R", 0.17, 0.62, 0.25, 0.09, colour)
+    the sword object carried in the right hand, if any. Limbs are thick enough to read at phone
+    size. A `size` above 1 scales the body up from the hips (the animator moves the hips, never
+    scales them) with the legs shortened to keep the feet on the ground; `band` is the colour
+    of a band round the head."""
+    leg = ((HIP_HEIGHT + LEG_TOP) / size + LEG_TOP) / 2
+    arm_r = limb("Arm.R", 0.19, 0.62, 0.25, 0.15, colour)
     if sword:
         arm_r["children"].append(sword)
-    return obj("Hips", pos=[0, HIP_HEIGHT, 0], children=[
-        mesh("Mesh", "Capsule", colour, pos=[0, 0.38, 0], scale=[0.22, 0.3, 0.22]),
-        obj("Head", pos=[0, 0.88, 0],
-            children=[mesh("Mesh", "Sphere", colour, scale=[0.32, 0.32, 0.32])]),
-        limb("Arm.L", -0.17, 0.62, 0.25, 0.09, colour),
+    head = [mesh("Mesh", "Sphere", colour, scale=[0.42, 0.42, 0.42])]
+    if band:
+        head.append(mesh("Band", "Cylinder", band, pos=[0, 0.06, 0], scale=[0.45, 0.06, 0.45]))
+    hips = obj("Hips", pos=[0, HIP_HEIGHT, 0], children=[
+        mesh("Mesh", "Capsule", colour, pos=[0, 0.38, 0], scale=[0.3, 0.32, 0.3]),
+        obj("Head", pos=[0, 0.92, 0], children=head),
+        limb("Arm.L", -0.19, 0.62, 0.25, 0.15, colour),
         arm_r,
-        limb("Leg.L", -0.09, 0.05, 0.4, 0.1, colour),
-        limb("Leg.R", 0.09, 0.05, 0.4, 0.1, colour),
+        limb("Leg.L", -0.1, LEG_TOP, leg, 0.16, colour),
+        limb("Leg.R", 0.1, LEG_TOP, leg, 0.16, colour),
     ])
+    if size != 1.0:
+        hips["transform"]["scale"] = [size, size, size]
+    return hips
 
 
 def sword_visual(colour=(0.85, 0.85, 0.9, 1)):
@@ -177,14 +190,25 @@ def world_bar(name, colour, width, height, depth=0.03, pos=None, rot=None, compo
     ])
 
 
-def healthbar(owner, colour):
+def healthbar(owner, colour, height=2.5):
     """A bar over the head, turned square to the camera; HealthbarScript shows "Bar" from the
-    first hit and sets the fill of "Bar/Fill"."""
+    first hit and sets the fill of "Bar/Fill". Wide and tall enough to read over a crowd."""
     bar = owner + "/Healthbar"
-    return obj("Healthbar", pos=[0, 2.3, 0], components=[
+    return obj("Healthbar", pos=[0, height, 0], components=[
         comp("HealthbarScript", fightScript=owner, healthbar=bar + "/Bar/Fill",
              healthbarCanvas=bar + "/Bar")], children=[
-        world_bar("Bar", colour, 1.1, 0.16, components=[comp("FaceCamera")])])
+        world_bar("Bar", colour, 1.4, 0.26, components=[comp("FaceCamera")])])
+
+
+def label(name, text, pos, size, back):
+    """A counter over a house: white text on a dark plate, turned square to the camera. The
+    plate lies just behind the text and is sized for `text`; counters grow by a digit at most."""
+    width = size * (0.62 * max(len(text), 2) + 0.5)
+    return obj(name, pos=pos, components=[
+        comp("TextMesh", text=text, characterSize=size, color=[1, 1, 1, 1], anchor="MiddleCenter"),
+        comp("FaceCamera")], children=[
+        mesh("Plate", "Box", back, pos=[0, 0, 0.06], scale=[width, size * 1.25, 0.04],
+             shading="Flat")])
 
 
 def fighter_body(mass, reach):
@@ -269,9 +293,7 @@ def house_template():
         obj("Flag", pos=[0.9, 2.7, 0.9], children=[
             mesh("Pole", "Cylinder", WALL, pos=[0, 0.6, 0], scale=[0.06, 1.2, 0.06]),
             mesh("Cloth", "Box", BLUE, pos=[0.35, 1.0, 0], scale=[0.7, 0.45, 0.04])]),
-        obj("Label", pos=[0, 3.8, 0], components=[
-            comp("TextMesh", text="0/5", characterSize=0.9, color=[1, 1, 1, 1],
-                 anchor="MiddleCenter"), comp("FaceCamera")]),
+        label("Label", "0/5", [0, 3.9, 0], 1.1, BLUE_DARK),
         obj("Middle"),
         obj("First Exit", pos=[0, 0, 1.8]),
         exit_spots(),
@@ -309,12 +331,48 @@ def splash_template():
                      duration=0.3)
 
 
+GEM = [0.3, 0.85, 1.0, 1]
+KEY = [1.0, 0.78, 0.2, 1]
+
+
+def prop_template(kind, model, effect_colour):
+    """A pickup the leader collects by walking into it: a trigger, the "Model" and the burst
+    shown when it is picked up ("CollectEffect")."""
+    effect = particles("CollectEffect", effect_colour, effect_colour[:3] + [0], emissionRate=0,
+                       maxParticles=16, startLifetime=0.5, startSpeed=3, startSize=0.18,
+                       gravityModifier=0.5, shapeRadius=0.3, playOnAwake=True, looping=False,
+                       duration=0.2)
+    effect["active"] = False
+    return obj(kind, layer="Effects", components=[
+        comp(f"{kind}Controller"),
+        sphere_collider(0.8, [0, 0.8, 0], trigger=True),
+        body(kinematic=True, gravity=False),
+    ], children=[model, effect])
+
+
+def gem_template():
+    return prop_template("Gem", obj("Model", pos=[0, 1.0, 0], rot=[0, 45, 0], scale=[1.8, 1.8, 1.8], children=[
+        mesh("Crown", "Cylinder", GEM, pos=[0, 0.12, 0], scale=[0.55, 0.1, 0.55]),
+        mesh("Point", "Sphere", GEM, pos=[0, -0.12, 0], scale=[0.5, 0.45, 0.5])]), GEM)
+
+
+def key_template():
+    return prop_template("Key", obj("Model", pos=[0, 1.0, 0], scale=[2, 2, 2], children=[
+        mesh("Bow", "Cylinder", KEY, rot=[90, 0, 0], pos=[0, 0.3, 0], scale=[0.36, 0.06, 0.36]),
+        mesh("Shaft", "Box", KEY, pos=[0, -0.1, 0], scale=[0.1, 0.6, 0.1]),
+        mesh("Bit", "Box", KEY, pos=[0.12, -0.3, 0], scale=[0.18, 0.1, 0.1])]), KEY)
+
+
 def shared_templates():
     return {
+        "Gem": gem_template(),
+        "Key": key_template(),
         "Soldier": soldier_template(),
         "SoldierPos": obj("Soldier Pos", tag="SoldierPos"),
         "PosGroup": obj("Pos Group"),
-        "StackedStone": obj("Stacked Stone", layer="Effects", children=[stone_visual()]),
+        # Fills its cell of the stack; the pack it sits in squashes it to a slab.
+        "StackedStone": obj("Stacked Stone", layer="Effects", children=[
+            mesh("Mesh", "Box", STONE, scale=[0.32, 0.3, 0.32])]),
         "FlyingStone": obj("Flying Stone", layer="Effects", components=[
             comp("CoinMovement", collectableObject="Stone"), body(mass=0.2, gravity=False)],
             children=[stone_visual()]),
@@ -365,7 +423,8 @@ def parse_level(path):
     name = os.path.basename(path)
     with open(path, encoding="utf-8") as f:
         lines = f.read().splitlines()
-    level = {"file": name, "map": [], "houses": [], "pads": [], "enemies": [], "leader": {}}
+    level = {"file": name, "map": [], "houses": [], "pads": [], "enemies": [], "leader": {},
+             "props": []}
     in_map = False
     for number, raw in enumerate(lines, 1):
         where = f"{name}:{number}"
@@ -388,6 +447,8 @@ def parse_level(path):
                 "stones": take_int(attrs, "stones", 20, where),
                 "health": take_int(attrs, "health", 10, where, 1),
             }
+        elif word in PROPS:
+            level["props"].append(parse_prop(word, attrs, where))
         elif word in ("house", "pad", "enemy"):
             level[{"house": "houses", "pad": "pads", "enemy": "enemies"}[word]].append(
                 parse_placed(word, attrs, where))
@@ -398,6 +459,19 @@ def parse_level(path):
     if in_map:
         raise SourceError(f"{name}: map without end")
     return level
+
+
+PROPS = {"gem": "Gem", "key": "Key"}  # source word: template
+
+
+def parse_prop(word, attrs, where):
+    """`gem at=C,R` or `key at=C,R`: a pickup standing on a ground tile, beside or among the
+    other objects (it takes no tile of its own)."""
+    cell = attrs.pop("at", None)
+    match = re.fullmatch(r"(\d+),(\d+)", cell) if isinstance(cell, str) else None
+    if not match:
+        raise SourceError(f"{where}: {word} needs at=COL,ROW")
+    return {"template": PROPS[word], "col": int(match[1]), "row": int(match[2]), "where": where}
 
 
 def parse_placed(word, attrs, where):
@@ -456,9 +530,32 @@ def check_layout(level):
             dc, dr = SIDES[placed["exit"]]
             if not ground(cell[0] + dc, cell[1] + dr):
                 raise SourceError(f"{where}: the {placed['exit']} side opens onto the sea")
+    for prop in level["props"]:
+        if not ground(prop["col"], prop["row"]):
+            raise SourceError(f"{prop['where']}: cell {prop['col']},{prop['row']} is not ground")
     if not level["enemies"]:
         raise SourceError(f"{name}: a level needs at least one enemy house")
+    reachable = reachable_ground(grid, starts[0])
+    for kind in ("houses", "pads", "enemies"):
+        for placed in level[kind]:
+            if (placed["col"], placed["row"]) not in reachable:
+                raise SourceError(f"{placed['where']}: cell {placed['col']},{placed['row']} cannot "
+                                  "be reached over the ground from the leader's start")
     return grid, starts[0]
+
+
+def reachable_ground(grid, start):
+    """The ground cells the leader can walk to from his start (no diagonal steps)."""
+    seen, todo = {start}, [start]
+    while todo:
+        c, r = todo.pop()
+        for dc, dr in SIDES.values():
+            cell = (c + dc, r + dr)
+            if (cell not in seen and 0 <= cell[1] < len(grid) and 0 <= cell[0] < len(grid[0])
+                    and grid[cell[1]][cell[0]] != "~"):
+                seen.add(cell)
+                todo.append(cell)
+    return seen
 
 
 # --- level objects --------------------------------------------------------------------------
@@ -499,11 +596,16 @@ def sea(grid, place):
     # through its bottom.
     return obj("Sea", tag="Water", layer="Water", pos=centre, components=[
         comp("MeshRenderer", primitive="None", material=material(SEA)),
-        comp("SeaRipple", width=width, depth=depth),
+        comp("SeaSurface", width=width, depth=depth),
+        comp("RippleDeformer", Frequency=0.55, Phaze=0, PeakMultiplier=0.16, AnimatePhaze=True,
+             AnimationSpeed=1.6),
         box_collider([width, 6, depth], [0, -3.6, 0], trigger=True),
         body(kinematic=True, gravity=False),
         comp("Water", splashEffect="Templates/Splash"),
     ])
+
+
+LEADER_SIZE = 1.2  # a little larger than his soldiers
 
 
 def leader(level):
@@ -519,7 +621,8 @@ def leader(level):
                  startColor=[1, 1, 1, 0.8], endColor=[1, 1, 1, 0], emitting=False)]),
     ])
     death = obj("Death", layer="Characters", active=False, components=[
-        comp("StickmanAnimations"), animator()], children=[figure(BLUE)])
+        comp("StickmanAnimations"), animator()],
+        children=[figure(LEADER, size=LEADER_SIZE, band=GOLD)])
     return obj("Player", ident="player", tag="Player", layer="Characters", components=[
         comp("PlayerMovement", runSpeed=17),
         comp("PlayerCollisions"),
@@ -531,8 +634,9 @@ def leader(level):
         animator(),
         comp("FollowedMatrix", player="player", soldierPosTemplate="Templates/SoldierPos",
              posGroupTemplate="Templates/PosGroup"),
-        comp("StackStones", stonePos="player/Stone Pos", stoneTemplate="Templates/StackedStone",
-             player="player", firstStonesNum=stats["stones"]),
+        comp("StackStones", stonePos="player/Stone Pack/Stone Pos",
+             stoneTemplate="Templates/StackedStone", player="player/Stone Pack",
+             firstStonesNum=stats["stones"]),
         comp("ResourcesManager"),
         comp("TileSeizer", houseTemplate="Templates/House", wreckageTemplate="Templates/Wreckage",
              blueTileMaterial=material(SEIZED_TILE), blueBorderTileMaterial=material(SEIZED_BORDER),
@@ -547,9 +651,15 @@ def leader(level):
         capsule_collider(0.35, 4.6, [0, 2.3, 0]),
         sphere_collider(1.0, [0, 0.9, 0], trigger=True),
     ], children=[
-        figure(BLUE, sword),
-        obj("Stone Pos", pos=[-0.35, 1.0, -0.3]),
-        healthbar("player", [0.3, 0.85, 0.35, 1]),
+        figure(LEADER, sword, size=LEADER_SIZE, band=GOLD),
+        # A gold disc under his feet finds him in a crowd of his own soldiers.
+        mesh("Ground Ring", "Cylinder", GOLD, pos=[0, 0.03, 0], scale=[1.5, 0.02, 1.5],
+             shading="Flat"),
+        # The stones stack in a pack squashed to slabs, low on his back, so that even a big
+        # stack leaves his head and shoulders in the camera's view.
+        obj("Stone Pack", pos=[0, 0.25, -0.3], scale=[0.45, 0.16, 0.5],
+            children=[obj("Stone Pos", pos=[-0.35, 0, 0])]),
+        healthbar("player", [0.3, 0.85, 0.35, 1], height=3.0),
         blood(),
         death,
     ])
@@ -591,9 +701,7 @@ def pad(ident, placed, pos):
         mesh("Plate", "Box", [0.55, 0.62, 0.75, 1], pos=[0, 0.03, 0], scale=[3.2, 0.06, 3.2]),
         canvas,
         # The label must hold the price as a whole number: the pad reads it before its first frame.
-        obj("Price", pos=[0, 2.0, 0], components=[
-            comp("TextMesh", text=str(placed["price"]), characterSize=0.9, color=[1, 1, 1, 1],
-                 anchor="MiddleCenter"), comp("FaceCamera")]),
+        label("Price", str(placed["price"]), [0, 2.0, 0], 1.1, LABEL_BACK),
         obj("Middle"),
         nested("Templates/Wreckage", name="Wreckage"),
         friendly_house(None, placed, pos, active=False),
@@ -656,12 +764,10 @@ def enemy_house(ident, placed, pos):
     ], children=[
         house_building("Visual", [0.98, 0.85, 0.8, 1], RED, RED_DARK,
                        [comp("ObjShake", enemyHouseScript=ident)]),
-        mesh("Ground Tile", "Box", [0.92, 0.45, 0.4, 1], pos=[0, 0.02, 0],
+        mesh("Ground Tile", "Box", [0.98, 0.74, 0.68, 1], pos=[0, 0.02, 0],
              scale=[TILE - 0.05, 0.04, TILE - 0.05]),
         *borders,
-        obj("Label", pos=[0, 3.8, 0], components=[
-            comp("TextMesh", text=str(placed["defenders"]), characterSize=1.0,
-                 color=[1, 1, 1, 1], anchor="MiddleCenter"), comp("FaceCamera")]),
+        label("Label", str(placed["defenders"]), [0, 3.9, 0], 1.1, RED_DARK),
         obj("Middle", pos=[0, 0, 0]),
         obj("Exit", pos=[0, 0, 2.2]),
         *rubble,
@@ -681,6 +787,9 @@ def level_json(number, level):
         children.append(pad(f"pad{i}", placed, place(placed["col"], placed["row"])))
     for i, placed in enumerate(level["enemies"]):
         children.extend(enemy_house(f"enemy{i}", placed, place(placed["col"], placed["row"])))
+    for i, prop in enumerate(level["props"]):
+        children.append(nested(f"Templates/{prop['template']}", name=f"{prop['template']} {i}",
+                               transform={"position": place(prop["col"], prop["row"])}))
     return obj(f"Level{number}", ident="level", children=children)
 
 
@@ -712,7 +821,7 @@ def build(sources):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(ROOT, "assets"))
-    parser.add_argument("--sources", default=os.path.join(ROOT, "assets", "levels"))
+    parser.add_argument("--sources", default=os.path.join(ROOT, "assets", "level-sources"))
     args = parser.parse_args()
     try:
         files = build(args.sources)

@@ -148,17 +148,19 @@ const AnimatorControllerPtr& StickmanRig::Controller() {
 [[maybe_unused]] static const bool kStickmanControllerNamed = (StickmanRig::Controller(), true);
 
 Animator* StickmanRig::Build(GameObject& root, const StickmanLook& look) {
+  // Limbs thick enough to read at phone size from the game's camera height; the level tool's
+  // figures use the same measures.
   Transform& hips = Part("Hips", root.transform(), {0, kHipHeight, 0})->transform();
-  Shape(hips, PrimitiveMesh::Capsule, {0, 0.38f, 0}, {0.22f, 0.3f, 0.22f}, look.color);
-  Part("Head", hips, {0, 0.88f, 0});
-  Shape(*hips.Find("Head"), PrimitiveMesh::Sphere, {0, 0, 0}, Vec3(0.32f), look.color);
-  for (auto [name, x] : {std::pair{"Arm.L", -0.17f}, std::pair{"Arm.R", 0.17f}}) {
+  Shape(hips, PrimitiveMesh::Capsule, {0, 0.38f, 0}, {0.3f, 0.32f, 0.3f}, look.color);
+  Part("Head", hips, {0, 0.92f, 0});
+  Shape(*hips.Find("Head"), PrimitiveMesh::Sphere, {0, 0, 0}, Vec3(0.42f), look.color);
+  for (auto [name, x] : {std::pair{"Arm.L", -0.19f}, std::pair{"Arm.R", 0.19f}}) {
     Transform& arm = Part(name, hips, {x, 0.62f, 0})->transform();
-    Shape(arm, PrimitiveMesh::Capsule, {0, -0.25f, 0}, {0.09f, 0.25f, 0.09f}, look.color);
+    Shape(arm, PrimitiveMesh::Capsule, {0, -0.25f, 0}, {0.15f, 0.25f, 0.15f}, look.color);
   }
-  for (auto [name, x] : {std::pair{"Leg.L", -0.09f}, std::pair{"Leg.R", 0.09f}}) {
+  for (auto [name, x] : {std::pair{"Leg.L", -0.1f}, std::pair{"Leg.R", 0.1f}}) {
     Transform& leg = Part(name, hips, {x, 0.05f, 0})->transform();
-    Shape(leg, PrimitiveMesh::Capsule, {0, -0.4f, 0}, {0.1f, 0.4f, 0.1f}, look.color);
+    Shape(leg, PrimitiveMesh::Capsule, {0, -0.4f, 0}, {0.16f, 0.4f, 0.16f}, look.color);
   }
   if (look.sword) {
     Transform& sword = Part("Sword", *hips.Find("Arm.R"), {0, -0.5f, 0})->transform();

@@ -13,7 +13,7 @@ namespace engine {
 class GameObject;
 
 struct StickmanLook {
-  Color color{0.2f, 0.45f, 0.95f, 1};
+  Color color{0.08f, 0.36f, 1.0f, 1};  // our blue; theirs is red
   bool sword = false;
   Color swordColor{0.85f, 0.85f, 0.9f, 1};
 };

@@ -54,6 +54,11 @@ json ReadJson(const std::string& path, const std::string& file) {
     return json::parse(text);
   } catch (const json::parse_error& e) {
     throw AssetError("Asset " + Quoted(path) + ": invalid JSON at " + Position(text, e.byte));
+  } catch (const json::exception& e) {
+    // Not a syntax error but a value the parser cannot hold, such as 1e999.
+    std::string reason = e.what();
+    if (auto tag = reason.find("] "); tag != std::string::npos) reason.erase(0, tag + 2);
+    throw AssetError("Asset " + Quoted(path) + ": invalid JSON: " + reason);
   }
 }
 

@@ -78,6 +78,9 @@ class Collider : public Component {
   std::unique_ptr<PhysicsProxy> proxy_;  // own Bullet object: triggers and static colliders
   const Transform* builtParent_ = nullptr;
   std::size_t worldIndex_ = 0;
+  // Its place in the world's order of enabling, which orders contact pairs and their callbacks:
+  // unlike the handle slot, it does not depend on what earlier scenes freed.
+  std::uint32_t order_ = 0;
   bool needsAttach_ = false;
 };
 

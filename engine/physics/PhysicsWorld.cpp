@@ -21,10 +21,6 @@ PhysicsProxy* ProxyOf(const btCollisionObject* object) {
   return static_cast<PhysicsProxy*>(object->getUserPointer());
 }
 
-std::uint64_t PairKey(const Collider& a, const Collider& b) {
-  return (std::uint64_t{a.slotIndex()} << 32) | b.slotIndex();
-}
-
 class PairFilter : public btOverlapFilterCallback {
  public:
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -142,9 +138,14 @@ void PhysicsWorld::setGravity(const Vec3& gravity) {
 
 // --- colliders and bodies coming and going ----------------------------------------------------
 
+std::uint64_t PhysicsWorld::PairKey(const Collider& a, const Collider& b) {
+  return (std::uint64_t{a.order_} << 32) | b.order_;
+}
+
 void PhysicsWorld::AddCollider(Collider& collider) {
   collider.world_ = this;
   collider.worldIndex_ = colliders_.size();
+  collider.order_ = ++enabledColliders_;
   colliders_.push_back(&collider);
   MarkAttachDirty(collider);
 }
@@ -501,7 +502,7 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
     Collider* c0 = p0->ColliderAt(part0);
     Collider* c1 = p1->ColliderAt(part1);
     if (!c0 || !c1) return;
-    if (c0->slotIndex() > c1->slotIndex()) std::swap(c0, c1);
+    if (c0->order_ > c1->order_) std::swap(c0, c1);
     world.current_.push_back({PairKey(*c0, *c1), c0, c1, true, false, 0, 0});
   });
 }
@@ -522,7 +523,7 @@ void PhysicsWorld::CollectPairs() {
       Collider* c0 = p0->ColliderAt(pt.m_index0);
       Collider* c1 = p1->ColliderAt(pt.m_index1);
       if (!c0 || !c1) continue;
-      bool swapped = c0->slotIndex() > c1->slotIndex();
+      bool swapped = c0->order_ > c1->order_;
       Collider* a = swapped ? c1 : c0;
       Collider* b = swapped ? c0 : c1;
       if (!run || run->a != a || run->b != b) {
@@ -541,9 +542,30 @@ void PhysicsWorld::CollectPairs() {
 }
 
 void PhysicsWorld::MergeDuplicatePairs() {
-  std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) {
-    return x.key != y.key ? x.key < y.key : x.firstPoint < y.firstPoint;
-  });
+  // Sorted by key, ties in the order of collection (for a collision that is the order of its
+  // points). Packed into one integer when the numbers allow: sorting plain integers is several
+  // times faster than moving whole pairs about.
+  constexpr int kIndexBits = 20;
+  constexpr std::uint32_t kOrderLimit = 1u << ((64 - kIndexBits) / 2);
+  packed_.clear();
+  bool packable =
+      current_.size() < (std::size_t{1} << kIndexBits) && enabledColliders_ < kOrderLimit;
+  if (packable) {
+    for (std::size_t i = 0; i < current_.size(); ++i) {
+      std::uint64_t key = current_[i].key;
+      std::uint64_t compact = ((key >> 32) << ((64 - kIndexBits) / 2)) | (key & 0xffffffffu);
+      packed_.push_back((compact << kIndexBits) | i);
+    }
+    std::sort(packed_.begin(), packed_.end());
+    sorted_.clear();
+    for (std::uint64_t entry : packed_) {
+      sorted_.push_back(current_[entry & ((std::uint64_t{1} << kIndexBits) - 1)]);
+    }
+    current_.swap(sorted_);
+  } else {
+    std::stable_sort(current_.begin(), current_.end(),
+                     [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  }
   // Several manifolds may serve one collider pair: make one entry with contiguous points.
   merged_.clear();
   std::size_t kept = 0;

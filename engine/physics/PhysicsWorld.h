@@ -100,7 +100,7 @@ class PhysicsWorld {
 
  private:
   struct Pair {
-    std::uint64_t key;  // both colliders' slot indices, lower first
+    std::uint64_t key;  // both colliders' orders of enabling, lower first
     Collider* a;
     Collider* b;
     bool trigger;
@@ -118,6 +118,7 @@ class PhysicsWorld {
     std::uint32_t pointCount;
   };
 
+  static std::uint64_t PairKey(const Collider& a, const Collider& b);
   void AttachPending();
   void Attach(Collider& collider);
   void BuildOwnProxy(Collider& collider);
@@ -152,8 +153,9 @@ class PhysicsWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
-  std::vector<Collider*> colliders_;  // enabled colliders, in order of enabling
-  std::vector<Rigidbody*> bodies_;    // enabled bodies, in order of enabling
+  std::vector<Collider*> colliders_;    // enabled colliders, in order of enabling
+  std::vector<Rigidbody*> bodies_;      // enabled bodies, in order of enabling
+  std::uint32_t enabledColliders_ = 0;  // counts every enabling, for Collider::order_
   bool attachDirty_ = false;
   bool aabbsStale_ = false;
 
@@ -163,6 +165,8 @@ class PhysicsWorld {
   std::vector<ContactPoint> merged_;  // scratch
   std::vector<Event> events_;
   std::vector<ContactPoint> flipped_;
+  std::vector<std::uint64_t> packed_;  // scratch of MergeDuplicatePairs
+  std::vector<Pair> sorted_;           // scratch
 };
 
 }  // namespace engine

@@ -43,8 +43,12 @@ bool ParseNumber(std::string_view text, T& out) {
   return result.ec == std::errc() && result.ptr == end;
 }
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on literal + string chains.
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append("\"").append(text).append("\"");
+  return quoted;
 }
 
 }  // namespace
@@ -128,7 +132,31 @@ const CommandRegistry::Command* CommandRegistry::Find(const std::string& name, s
   return nullptr;
 }
 
+namespace {
+std::vector<std::pair<int, CommandRegistry::Observer>>& observers() {
+  static std::vector<std::pair<int, CommandRegistry::Observer>> all;
+  return all;
+}
+}  // namespace
+
+int CommandRegistry::AddObserver(Observer observer) {
+  static int nextId = 1;
+  observers().emplace_back(nextId, std::move(observer));
+  return nextId++;
+}
+
+void CommandRegistry::RemoveObserver(int id) {
+  std::erase_if(observers(), [id](const auto& o) { return o.first == id; });
+}
+
 CommandResult CommandRegistry::Run(std::string_view line) {
+  CommandResult result = RunLine(line);
+  const auto snapshot = observers();  // an observer may remove itself
+  for (const auto& [id, observer] : snapshot) observer(line, result);
+  return result;
+}
+
+CommandResult CommandRegistry::RunLine(std::string_view line) {
   std::erase_if(commands(), [](const Command& c) { return c.owned && !c.owner; });
   std::vector<std::string> tokens;
   if (!Tokenize(line, tokens)) return {false, "Unclosed quotation mark in " + Quoted(line)};
@@ -181,6 +209,16 @@ std::string CommandRegistry::Help() {
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;
+}
+
+std::vector<std::string> CommandRegistry::Names() {
+  std::vector<std::string> names{"help"};
+  for (const Command& c : commands()) {
+    if (!c.owned || c.owner) names.push_back(QualifiedName(c.namespaceName, c.name));
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 }  // namespace engine

@@ -40,8 +40,15 @@ class CommandRegistry {
   // Runs a command line: the command's name (qualified or not) and its arguments, separated by
   // spaces; an argument with spaces goes in double quotes.
   static CommandResult Run(std::string_view line);
+  // Told of every line run and its result, from wherever it came (the console window, a
+  // shortcut, a launch option), so that one log shows them all. Returns an id for RemoveObserver.
+  using Observer = std::function<void(std::string_view line, const CommandResult& result)>;
+  static int AddObserver(Observer observer);
+  static void RemoveObserver(int id);
   // Every command's usage line, sorted by qualified name, one per line.
   static std::string Help();
+  // Every command's qualified name, sorted ("help" among them); for completion.
+  static std::vector<std::string> Names();
 
  private:
   struct Command {
@@ -56,6 +63,7 @@ class CommandRegistry {
     std::function<int(const std::vector<std::string>& arguments, std::string& message)> invoke;
   };
 
+  static CommandResult RunLine(std::string_view line);
   static const Command* Find(const std::string& name, std::string& error);
   static CommandResult RunHelp(const std::vector<std::string>& arguments);
   static std::string Usage(const Command& command);

@@ -16,6 +16,7 @@ struct InputState {
   // Fed since the last frame.
   std::vector<PendingEvent> pointerEvents;
   std::vector<std::pair<Key, bool>> keyEvents;
+  std::string pendingText;
   // This frame.
   bool pointerDown = false, pointerHeld = false, pointerUp = false;
   Vec2 pointerPosition{0, 0};
@@ -23,6 +24,7 @@ struct InputState {
   std::array<bool, static_cast<std::size_t>(Key::Count)> keyHeld{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> keyUp{};
+  std::string text;
 };
 
 InputState& S() {
@@ -38,8 +40,9 @@ std::size_t Index(Key key) {
 
 const char* KeyName(Key key) {
   static constexpr const char* kNames[] = {
-      "Unknown",   "Escape",     "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "A",
-      "D",         "G",          "W",         "S",          "Space",   "Return",    "BackQuote",
+      "Unknown", "Escape", "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "A", "B", "C", "D",
+      "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W",
+      "X", "Y", "Z", "Space", "Return", "BackQuote",
       "LeftShift", "RightShift", "Alpha0",    "Alpha1",     "Alpha2",  "Alpha3",    "Alpha4",
       "Alpha5",    "Alpha6",     "Alpha7",    "Alpha8",     "Alpha9",  "F1",        "F2",
       "F3",        "F4",         "F5",        "F6",         "F7",      "F8",        "F9",
@@ -94,8 +97,17 @@ void Input::FeedKey(Key key, bool down) {
   S().keyEvents.emplace_back(key, down);
 }
 
+void Input::FeedText(const std::string& text) {
+  S().pendingText += text;
+}
+const std::string& Input::inputString() {
+  return S().text;
+}
+
 void Input::BeginFrame() {
   InputState& s = S();
+  s.text = std::move(s.pendingText);
+  s.pendingText.clear();
   s.pointerDown = s.pointerUp = false;
   bool wasHeld = s.pointerHeld;
   for (const PendingEvent& e : s.pointerEvents) {

@@ -18,11 +18,33 @@ enum class Key : std::uint16_t {
   Right,
   Up,
   Down,
+  // The letters, in order, so that a back end can map a letter range in one step.
   A,
+  B,
+  C,
   D,
+  E,
+  F,
   G,
-  W,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
   S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
   Space,
   Return,
   Backquote,
@@ -76,6 +98,8 @@ class Input {
   static bool GetKey(Key key);
   static bool GetKeyUp(Key key);
   static bool shiftHeld() { return GetKey(Key::LeftShift) || GetKey(Key::RightShift); }
+  // The text typed since the last frame (UTF-8); empty on most frames.
+  static const std::string& inputString();
   // -1..1 from the arrow keys and A/D.
   static float GetAxisHorizontal();
 
@@ -85,6 +109,8 @@ class Input {
   static void FeedPointerMove(Vec2 position);
   static void FeedPointerUp(Vec2 position);
   static void FeedKey(Key key, bool down);
+  // Typed text (UTF-8), as the platform composes it from key presses; for text fields.
+  static void FeedText(const std::string& text);
   // Turns the fed events into this frame's state; called once at the start of every frame.
   static void BeginFrame();
   // Forgets everything (tests).

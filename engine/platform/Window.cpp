@@ -25,16 +25,6 @@ Key MapKey(SDL_Keycode key) {
       return Key::Up;
     case SDLK_DOWN:
       return Key::Down;
-    case SDLK_a:
-      return Key::A;
-    case SDLK_d:
-      return Key::D;
-    case SDLK_g:
-      return Key::G;
-    case SDLK_w:
-      return Key::W;
-    case SDLK_s:
-      return Key::S;
     case SDLK_SPACE:
       return Key::Space;
     case SDLK_RETURN:
@@ -47,6 +37,9 @@ Key MapKey(SDL_Keycode key) {
       return Key::RightShift;
     default:
       break;
+  }
+  if (key >= SDLK_a && key <= SDLK_z) {
+    return static_cast<Key>(static_cast<int>(Key::A) + (key - SDLK_a));
   }
   if (key >= SDLK_0 && key <= SDLK_9) {
     return static_cast<Key>(static_cast<int>(Key::Num0) + (key - SDLK_0));
@@ -73,6 +66,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
                           0.9f * static_cast<float>(usable.w) / Screen::kReferenceWidth});
   int width = static_cast<int>(Screen::kReferenceWidth * scale);
   int height = static_cast<int>(Screen::kReferenceHeight * scale);
+  if (settings.width > 0 && settings.height > 0) {
+    width = settings.width;
+    height = settings.height;
+  }
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -156,6 +153,12 @@ void Window::PumpEvents() {
                 static_cast<float>(height_) - static_cast<float>(y) * pixelScale_);
   };
   while (SDL_PollEvent(&e)) {
+    // Only presses are kept from the game: a release it never sees would leave a key held.
+    const bool taken = observer_ && observer_(e);
+    if (taken && (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT ||
+                  e.type == SDL_MOUSEBUTTONDOWN)) {
+      continue;
+    }
     switch (e.type) {
       case SDL_QUIT:
         if (Runtime::exists()) Runtime::current().RequestQuit();
@@ -181,6 +184,9 @@ void Window::PumpEvents() {
         break;
       case SDL_MOUSEMOTION:
         Input::FeedPointerMove(position(e.motion.x, e.motion.y));
+        break;
+      case SDL_TEXTINPUT:
+        Input::FeedText(e.text.text);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:

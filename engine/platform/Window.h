@@ -2,18 +2,22 @@
 // The desktop window: portrait, sized from the reference resolution to fit the screen,
 // resizable, with a GL 3.3 core context. It turns SDL events into input, screen metrics, the
 // app's pause and resume (minimised or unfocused) and quit requests.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/platform/Screen.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
 struct WindowSettings {
   std::string title = "Stickman Army";
   Insets insets;  // a simulated notch, rounded corners and home bar, in pixels of the window
+  int width = 0;       // the window's size; 0: the reference size fitted to the display
+  int height = 0;
   bool vsync = true;
   bool hidden = false;  // for benchmarks and tools that only need a context
 };
@@ -29,6 +33,13 @@ class Window {
   // Delivers the events since the last call; runs at the start of every frame.
   void PumpEvents();
   void Swap();
+  // Sees every event before the game does (the developer overlay); answering true keeps a key,
+  // text or pointer event from the game, as when a console field has the keyboard.
+  void SetEventObserver(std::function<bool(const SDL_Event&)> observer) {
+    observer_ = std::move(observer);
+  }
+  SDL_Window* sdlWindow() const { return window_; }
+  void* glContext() const { return context_; }
   int drawableWidth() const { return width_; }
   int drawableHeight() const { return height_; }
 
@@ -38,6 +49,7 @@ class Window {
   void HandleWindowEvent(int event);
   void SetPaused(bool paused);
 
+  std::function<bool(const SDL_Event&)> observer_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   Insets insets_;

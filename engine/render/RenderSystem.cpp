@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
@@ -16,10 +18,24 @@ void RenderSystem::RequestScreenshot(std::string path, std::int64_t frame) {
   screenshotError_.clear();
 }
 
+void RenderSystem::CaptureNextFrame(std::string path, std::function<void(bool)> done) {
+  captures_.push_back({std::move(path), std::move(done)});
+}
+
 void RenderSystem::Render() {
   if (!renderer_) return;
   int width = window_->drawableWidth(), height = window_->drawableHeight();
   renderer_->Draw(builder_.Build(width, height), CurrentUiDrawList());
+  if (overlay_) overlay_();
+  if (!captures_.empty()) {
+    const std::vector<std::uint8_t> pixels = renderer_->ReadPixels(width, height);
+    for (Capture& c : std::exchange(captures_, {})) {
+      std::string error;
+      bool written = ScreenCapture::WritePng(c.path, width, height, pixels, error);
+      if (!written) Log::Error("Screenshot failed: " + error);
+      if (c.done) c.done(written);
+    }
+  }
   if (screenshotState_ == ScreenshotState::Pending && Time::frameCount() == screenshotFrame_) {
     TakeScreenshot(width, height);
   }

@@ -3,7 +3,9 @@
 // without a renderer it is the null back end of headless runs: it builds and draws nothing.
 // A screenshot asked for a frame is read back after that frame is drawn.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/FrameBuilder.h"
@@ -27,13 +29,24 @@ class RenderSystem : public EngineSystem {
   ScreenshotState screenshotState() const { return screenshotState_; }
   const std::string& screenshotError() const { return screenshotError_; }
   bool rendering() const { return renderer_ != nullptr; }
+  // Drawn over the UI, before a screenshot is read and the frame presented (developer overlay).
+  void SetOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+  // Writes a PNG of the next drawn frame to path (the in-game screenshot key); done answers
+  // whether it was written. The null back end draws no frame, so done is never called there.
+  void CaptureNextFrame(std::string path, std::function<void(bool written)> done = {});
 
  private:
   void TakeScreenshot(int width, int height);
 
   Window* window_ = nullptr;
   GlRenderer* renderer_ = nullptr;
+  struct Capture {
+    std::string path;
+    std::function<void(bool)> done;
+  };
   FrameBuilder builder_;
+  std::function<void()> overlay_;
+  std::vector<Capture> captures_;
   std::string screenshotPath_;
   std::int64_t screenshotFrame_ = -1;
   ScreenshotState screenshotState_ = ScreenshotState::None;

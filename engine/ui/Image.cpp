@@ -30,7 +30,8 @@ void Image::Reflect(Fields<Image>& f) {
       .Add("fillMethod", &Image::fillMethod)
       .Add("fillOrigin", &Image::fillOrigin)
       .Add("fillAmount", &Image::fillAmount)
-      .Add("fillClockwise", &Image::fillClockwise);
+      .Add("fillClockwise", &Image::fillClockwise)
+      .Add("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }
 ENGINE_REGISTER_COMPONENT(Image)
 
@@ -68,7 +69,7 @@ void Image::Populate(UiMesh& mesh, const Rect& rect) {
 Vec2 Image::UvAt(const Rect& rect, Vec2 p) const {
   float fx = rect.width != 0 ? (p.x - rect.x) / rect.width : 0;
   float fy = rect.height != 0 ? (p.y - rect.y) / rect.height : 0;
-  const Vec4& uv = sprite_.uv;
+  const Vec4& uv = activeSprite().uv;
   return {uv.x + (uv.z - uv.x) * fx, uv.w + (uv.y - uv.w) * fy};
 }
 
@@ -78,17 +79,18 @@ void Image::Simple(UiMesh& mesh, const Rect& rect) const {
 }
 
 void Image::Sliced(UiMesh& mesh, const Rect& rect) const {
-  Vec4 b = sprite_.border / std::max(sprite_.pixelsPerUnit, 1e-6f);
+  const Sprite& sprite = activeSprite();
+  Vec4 b = sprite.border / std::max(sprite.pixelsPerUnit * pixelsPerUnitMultiplier, 1e-6f);
   // Borders wider than the rectangle shrink together, keeping their proportions.
   float sx = b.x + b.z > rect.width && b.x + b.z > 0 ? rect.width / (b.x + b.z) : 1;
   float sy = b.y + b.w > rect.height && b.y + b.w > 0 ? rect.height / (b.y + b.w) : 1;
   float xs[4] = {rect.x, rect.x + b.x * sx, rect.x + rect.width - b.z * sx, rect.x + rect.width};
   float ys[4] = {rect.y, rect.y + b.y * sy, rect.y + rect.height - b.w * sy, rect.y + rect.height};
-  Vec2 px = sprite_.PixelSize();
-  const Vec4& uv = sprite_.uv;
+  Vec2 px = sprite.PixelSize();
+  const Vec4& uv = sprite.uv;
   float du = (uv.z - uv.x) / px.x, dv = (uv.w - uv.y) / px.y;
-  float us[4] = {uv.x, uv.x + sprite_.border.x * du, uv.z - sprite_.border.z * du, uv.z};
-  float vs[4] = {uv.w, uv.w - sprite_.border.y * dv, uv.y + sprite_.border.w * dv, uv.y};
+  float us[4] = {uv.x, uv.x + sprite.border.x * du, uv.z - sprite.border.z * du, uv.z};
+  float vs[4] = {uv.w, uv.w - sprite.border.y * dv, uv.y + sprite.border.w * dv, uv.y};
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;

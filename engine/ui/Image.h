@@ -2,6 +2,7 @@
 // An image: a sprite (from a texture file, a procedural shape, or set in code) drawn stretched,
 // nine-sliced or partly filled. Filled images show fillAmount (0..1) of themselves, growing from
 // an edge (horizontal, vertical) or sweeping around the centre (radial).
+#include <optional>
 #include <string>
 
 #include "engine/ui/Graphic.h"
@@ -26,15 +27,21 @@ class Image : public Graphic {
   FillOrigin fillOrigin = FillOrigin::Left;
   float fillAmount = 1;
   bool fillClockwise = true;
+  // Scales the sprite's density for the borders of a sliced image: 2 halves the corners.
+  float pixelsPerUnitMultiplier = 1;
 
   static void Reflect(Fields<Image>& f);
 
   const Sprite& sprite() const { return sprite_; }
   void SetSprite(Sprite sprite) { sprite_ = std::move(sprite); }
+  // Drawn instead of the sprite while set.
+  void SetOverrideSprite(std::optional<Sprite> sprite) { override_ = std::move(sprite); }
+  const std::optional<Sprite>& overrideSprite() const { return override_; }
+  const Sprite& activeSprite() const { return override_ ? *override_ : sprite_; }
 
   void Awake() override;
   void Populate(UiMesh& mesh, const Rect& rect) override;
-  TexturePtr texture() const override { return sprite_.texture; }
+  TexturePtr texture() const override { return activeSprite().texture; }
 
  private:
   void Simple(UiMesh& mesh, const Rect& rect) const;
@@ -44,6 +51,7 @@ class Image : public Graphic {
   Vec2 UvAt(const Rect& rect, Vec2 p) const;
 
   Sprite sprite_;
+  std::optional<Sprite> override_;
 };
 
 }  // namespace engine

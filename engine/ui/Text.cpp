@@ -2,6 +2,8 @@
 
 #include "engine/assets/FieldCodec.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Text::Reflect(Fields<Text>& f) {
@@ -28,51 +30,109 @@ float Text::LineWidth(const std::u32string& line, float size) const {
   return font->MeasureWidth(line) * size / font->pixelHeight();
 }
 
-std::vector<std::u32string> Text::Lines(float size, float width) const {
-  std::vector<std::u32string> lines(1);
-  std::u32string all = DecodeUtf8(text);
-  std::u32string word;
+const RichText& Text::Parsed() const {
+  if (!parsedOnce_ || parsedFrom_ != text) {  // parsed again only when the text changes
+    parsed_ = RichText::Parse(text);
+    parsedFrom_ = text;
+    parsedOnce_ = true;
+  }
+  return parsed_;
+}
+
+namespace {
+// Faux bold: the glyph drawn twice, this share of the size apart.
+constexpr float kBoldOffset = 0.04f;
+}  // namespace
+
+float Text::CharWidth(const Font& font, std::size_t index, float size) const {
+  const RichText& r = Parsed();
+  const TextStyle& style = r.styles[r.style[index]];
+  float scaled = size * style.scale;
+  float width = font.Find(r.chars[index]).advance * scaled / font.pixelHeight();
+  return style.bold ? width + scaled * kBoldOffset : width;
+}
+
+float Text::RangeWidth(std::size_t begin, std::size_t end, float size) const {
+  FontPtr font = Font::Default();
+  if (!font) return 0;
+  float width = 0;
+  for (std::size_t i = begin; i < end; ++i) width += CharWidth(*font, i, size);
+  return width;
+}
+
+float Text::LineScale(const Line& line) const {
+  const RichText& r = Parsed();
+  if (line.begin == line.end) return 1;
+  float scale = 0;
+  for (std::size_t i = line.begin; i < line.end; ++i) {
+    scale = std::max(scale, r.styles[r.style[i]].scale);
+  }
+  return scale;
+}
+
+// Words are runs up to a space; a word that does not fit starts a new line, which drops the
+// space that ended the last one.
+std::vector<Text::Line> Text::Layout(float size, float width) const {
+  const std::u32string& chars = Parsed().chars;
+  std::vector<Line> lines(1);
   float lineWidth = 0;
-  auto place = [&](const std::u32string& piece) {
-    float pieceWidth = LineWidth(piece, size);
-    std::u32string& line = lines.back();
-    if (!wrap || line.empty() || lineWidth + pieceWidth <= width) {
-      line.append(piece);
+  auto place = [&](std::size_t begin, std::size_t end) {
+    if (begin == end) return;
+    float pieceWidth = RangeWidth(begin, end, size);
+    Line& line = lines.back();
+    if (!wrap || line.begin == line.end || lineWidth + pieceWidth <= width) {
+      if (line.begin == line.end) line.begin = begin;
+      line.end = end;
       lineWidth += pieceWidth;
       return;
     }
-    // Start a new line, dropping the space that ended the last one.
-    if (line.back() == U' ') line.pop_back();
-    std::size_t skip = piece.front() == U' ' ? 1 : 0;
-    lines.emplace_back(piece, skip);
-    lineWidth = LineWidth(lines.back(), size);
+    if (chars[line.end - 1] == U' ') --line.end;
+    std::size_t start = chars[begin] == U' ' ? begin + 1 : begin;
+    lines.push_back({start, end});
+    lineWidth = RangeWidth(start, end, size);
   };
-  for (char32_t c : all) {
-    if (c == U'\n') {
-      place(word);
-      word.clear();
-      lines.emplace_back();
+  std::size_t word = 0;
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i] == U'\n') {
+      place(word, i);
+      lines.push_back({i + 1, i + 1});
       lineWidth = 0;
-    } else if (c == U' ') {
-      place(word);
-      word.assign(1, U' ');
-    } else {
-      word += c;
+      word = i + 1;
+    } else if (chars[i] == U' ') {
+      place(word, i);
+      word = i;
     }
   }
-  if (!word.empty()) place(word);
+  place(word, chars.size());
   return lines;
 }
 
+std::vector<std::u32string> Text::Lines(float size, float width) const {
+  std::vector<std::u32string> out;
+  for (const Line& line : Layout(size, width)) {
+    out.emplace_back(Parsed().chars.substr(line.begin, line.end - line.begin));
+  }
+  return out;
+}
+
+float Text::MeasuredWidth(float size, float width) const {
+  float widest = 0;
+  for (const Line& line : Layout(size, width)) {
+    widest = std::max(widest, RangeWidth(line.begin, line.end, size));
+  }
+  return widest;
+}
+
 bool Text::Fits(float size, const Rect& rect) const {
-  std::vector<std::u32string> lines = Lines(size, rect.width);
+  std::vector<Line> lines = Layout(size, rect.width);
   FontPtr font = Font::Default();
   float lineHeight = font ? font->lineHeight() * size / font->pixelHeight() * lineSpacing : size;
-  if (static_cast<float>(lines.size()) * lineHeight > rect.height) return false;
-  for (const auto& line : lines) {
-    if (LineWidth(line, size) > rect.width) return false;
+  float height = 0;
+  for (const Line& line : lines) {
+    height += lineHeight * LineScale(line);
+    if (RangeWidth(line.begin, line.end, size) > rect.width) return false;
   }
-  return true;
+  return height <= rect.height;
 }
 
 float Text::SizeFor(const Rect& rect) const {
@@ -93,34 +153,49 @@ float Text::SizeFor(const Rect& rect) const {
 void Text::Populate(UiMesh& mesh, const Rect& rect) {
   FontPtr font = Font::Default();
   if (!font || text.empty()) return;
+  const RichText& r = Parsed();
   float size = SizeFor(rect);
   float scale = size / font->pixelHeight();
   float lineHeight = font->lineHeight() * scale * lineSpacing;
-  std::vector<std::u32string> lines = Lines(size, rect.width);
+  std::vector<Line> lines = Layout(size, rect.width);
   int column = static_cast<int>(alignment) % 3;
   int row = static_cast<int>(alignment) / 3;
 
-  float block = static_cast<float>(lines.size()) * lineHeight;
+  float block = 0;
+  for (const Line& line : lines) block += lineHeight * LineScale(line);
   float top = rect.y + rect.height;
   if (row == 1) top = rect.y + (rect.height + block) / 2;
   if (row == 2) top = rect.y + block;
-  float baseline = top - font->ascent() * scale;
-  for (const std::u32string& line : lines) {
-    float width = LineWidth(line, size);
+  const Vec4 plain = mesh.color();
+  float lineTop = top;
+  for (const Line& line : lines) {
+    float lineScale = LineScale(line);
+    float baseline = lineTop - font->ascent() * scale * lineScale;
+    float width = RangeWidth(line.begin, line.end, size);
     float pen = rect.x + (column == 0   ? 0
                           : column == 1 ? (rect.width - width) / 2
                                         : rect.width - width);
-    for (char32_t c : line) {
-      const Glyph& g = font->Find(c);
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      const TextStyle& style = r.styles[r.style[i]];
+      mesh.SetColor(style.colored ? Vec4(style.color.r * tint.r, style.color.g * tint.g,
+                                         style.color.b * tint.b, plain.a)
+                                  : plain);
+      const Glyph& g = font->Find(r.chars[i]);
+      float s = scale * style.scale;
       if (g.x1 > g.x0) {
         // Glyph boxes run y down from the baseline; ours run up.
-        mesh.AddQuad({pen + g.x0 * scale, baseline - g.y1 * scale},
-                     {pen + g.x1 * scale, baseline - g.y0 * scale}, {g.u0, g.v1}, {g.u1, g.v0});
+        int copies = style.bold ? 2 : 1;
+        for (int copy = 0; copy < copies; ++copy) {
+          float x = pen + static_cast<float>(copy) * size * style.scale * kBoldOffset;
+          mesh.AddQuad({x + g.x0 * s, baseline - g.y1 * s}, {x + g.x1 * s, baseline - g.y0 * s},
+                       {g.u0, g.v1}, {g.u1, g.v0});
+        }
       }
-      pen += g.advance * scale;
+      pen += CharWidth(*font, i, size);
     }
-    baseline -= lineHeight;
+    lineTop -= lineHeight * lineScale;
   }
+  mesh.SetColor(plain);
 }
 
 }  // namespace engine

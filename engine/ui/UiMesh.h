@@ -19,6 +19,9 @@ class UiMesh {
   void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
   // An axis-aligned quad in local units; uv0 at the bottom-left corner, uv1 at the top-right.
   void AddQuad(Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1);
+  // The colour of the vertices added from now on (the element's opacity already applied).
+  const Vec4& color() const { return color_; }
+  void SetColor(const Vec4& color) { color_ = color; }
 
  private:
   UiDrawList& list_;

@@ -7,6 +7,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/OpacityGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiRoot.h"
@@ -105,6 +106,16 @@ void UiSystem::Visit(GameObject& object, const Rect& parentRect, const glm::mat3
     if (root && root->overrideSorting) {  // draws at its own place in the order
       segments_.push_back({root->sortOrder, static_cast<int>(segments_.size()), {}});
       segment = segments_.size() - 1;
+    }
+  }
+  if (auto* layout = object.GetComponent<LayoutGroup>(); layout && layout->enabled()) {
+    // Its children need their places before they are laid out; a group that fits its content
+    // changes its own size, and is laid out again with it.
+    bool nestedOrElement =
+        !object.GetComponent<UiRoot>() || object.GetComponent<UiRoot>()->nested();
+    if (layout->Arrange(rect->rect()) && nestedOrElement) {
+      rect->Layout(parentRect, parentMatrix);
+      layout->Arrange(rect->rect());
     }
   }
   if (auto* group = object.GetComponent<OpacityGroup>(); group && group->enabled()) {

@@ -1,11 +1,30 @@
 #include "core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 #include "core/AppConfig.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/SceneLoader.h"
 
+namespace {
+std::string fatalError;
+}  // namespace
+
 bool StartGame() {
-  return engine::SceneLoader::LoadScene("StartupScene");
+  fatalError.clear();
+  if (engine::SceneLoader::LoadScene("StartupScene")) return true;
+  FailFatally("The start-up scene could not be loaded");
+  return false;
+}
+
+void FailFatally(const std::string& message) {
+  engine::Log::Error(message);
+  if (fatalError.empty()) fatalError = message;
+  engine::Runtime::current().RequestQuit();
+}
+
+const std::string& FatalError() {
+  return fatalError;
 }
 
 const AppConfig& App::Current() {

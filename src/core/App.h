@@ -15,6 +15,12 @@ class AppConfig;
 // scene can't be loaded (the reason is in the log).
 bool StartGame();
 
+// An error the run cannot go on from (a scene or configuration asset that does not load): it is
+// logged and the run ends; the executable then exits with a non-zero status.
+void FailFatally(const std::string& message);
+// The first fatal error of the run; empty while there is none.
+const std::string& FatalError();
+
 class App : public engine::Component {
   ENGINE_COMPONENT(App)
  public:

@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
 #include "core/EventManager.h"
 #include "core/MessageManager.h"
 #include "core/SceneTransitionManager.h"
@@ -50,14 +52,31 @@ void GameManager::OnInit() {
   engine::Time::setTimeScale(1);
 }
 
-// The win sounds and vibration belong to the audio and haptics managers, which react to Win
-// themselves once they exist.
 void GameManager::OnWin() {
   state = State::WON;
+  AudioManager::PlaySound("win");
+  AudioManager::PlaySound("confetti-burst");
+  VibrationManager::Win();
 }
 
 void GameManager::OnFail() {
   state = State::FAILED;
+  AudioManager::PlaySound("fail");
+  VibrationManager::Fail();
+}
+
+void GameManager::FailAfter(float seconds) {
+  if (!pendingFail) pendingFail = StartRoutine(FailAfterDelay(seconds));
+}
+
+engine::Routine GameManager::FailAfterDelay(float seconds) {
+  co_await engine::WaitForSeconds{seconds};
+  FailUnlessFailed();
+}
+
+void GameManager::FailUnlessFailed() {
+  if (state == State::FAILED) return;
+  EventManager::instance->Call(Progression::Fail(0, true));
 }
 
 void GameManager::OnSkipLevel() {

@@ -35,6 +35,12 @@ class GameManager : public engine::Component {
   engine::Ref<engine::GameObject> level;
 
   State GetState() const { return state; }
+  // Raises Fail after the delay unless the level has failed by then. The wait belongs to the
+  // game state, which lives as long as the level, so that no fighter's death or removal can
+  // lose it; the next level's Init drops a wait still pending.
+  void FailAfter(float seconds);
+  // Raises Fail now unless the level has already failed.
+  void FailUnlessFailed();
   // The UI manager that answers taps and the back key; until one is set every tap may start the
   // level and no screen consumes the back key.
   void SetUi(engine::Component* uiManager);
@@ -50,8 +56,10 @@ class GameManager : public engine::Component {
   void OnWin();
   void OnFail();
   void OnSkipLevel();
+  engine::Routine FailAfterDelay(float seconds);
   bool CanStartGame() const;
   bool UiConsumesBackButton() const;
 
   engine::Ref<engine::Component> ui;
+  engine::RoutineHandle pendingFail;  // one death, one wait: two killing blows in one frame
 };

@@ -13,6 +13,10 @@ class LevelPool : public ObjectPool {
   engine::GameObject* GetGem(engine::Transform* parent) { return Get(GEM_TEMPLATE_INDEX, parent); }
   engine::GameObject* GetKey(engine::Transform* parent) { return Get(KEY_TEMPLATE_INDEX, parent); }
 
+  static void Reflect(engine::Fields<LevelPool>& f) {
+    f.Add("pooledTemplates",
+          static_cast<std::vector<PooledTemplate> LevelPool::*>(&ObjectPool::pooledTemplates));
+  }
   void Awake() override;
   void OnDestroy() override;
 

@@ -19,12 +19,17 @@
 #include "engine/platform/CommandRegistry.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/OpacityGroup.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "game/BuyNewBuilding.h"
 #include "game/EnemyHouseScript.h"
 #include "game/FollowedMatrix.h"
 #include "game/GameplayTypes.h"
 #include "game/HouseScript.h"
 #include "game/StackStones.h"
+#include "ui/framework/Ui.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -83,21 +88,55 @@ engine::Routine AutoplayBot::Listen() {
   EventManager& bus = *EventManager::instance;
   bus.AddListener<Progression::LoadLevel>(
       this, [this](const Progression::LoadLevel& e) { OnLoadLevel(e.levelNumber); });
-  bus.AddListener<Events::Core::Init>(this, [this] {
-    playing_ = started_ = restarting_ = false;
-    Release();
-    StartRoutine(TapToStart());
-  });
-  bus.AddListener<Progression::Start>(this, [this] {
-    started_ = true;
+  auto beginLevel = [this] {
     GameObject* leader = GameObject::FindWithTag(Tags::PLAYER);
     engine::Transform* root = leader ? leader->transform().parent() : nullptr;
     if (root) BeginLevel(root->gameObject());
+  };
+  bus.AddListener<Events::Core::Init>(this, [this] {
+    StopAllRoutines();
+    playing_ = started_ = leaving_ = skipping_ = false;
+    failsThisLevel_ = 0;
+    Release();
+    StartRoutine(TapToStart());
+  });
+  bus.AddListener<Progression::Start>(this, [this, beginLevel] {
+    started_ = true;
+    beginLevel();
+    for (auto& [seconds, line] : afterStart_) StartRoutine(RunAfterStart(seconds, line));
+    afterStart_.clear();
   });
   bus.AddListener<Progression::Fail>(this, [this] { OnFail(); });
+  bus.AddListener<Progression::Revive>(this, [this, beginLevel] {
+    Say("revived at " + Seconds(PlayTime()));
+    double start = levelStart_;
+    beginLevel();
+    levelStart_ = start;  // the level's clock runs on through a revive
+  });
+  bus.AddListener<Progression::Win>(this, [this] {
+    StopPlaying();
+    ++wins_;
+    StartRoutine(AnswerWin());
+  });
   engine::CommandRegistry::Add(
-      "levelseconds", "Game seconds a level may last under the bot (0: no limit)",
-      [this](float seconds) { levelTimeLimit = seconds; }, "autoplay", this);
+      "levelseconds", "Game seconds before the bot skips a level",
+      [this](float seconds) { skipAfter = seconds; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "after", "Runs a console line this many game seconds after the next level starts",
+      [this](float seconds, std::string line) { afterStart_.emplace_back(seconds, line); },
+      "autoplay", this);
+  engine::CommandRegistry::Add(
+      "revives", "Second chances the bot takes in one level before it declines",
+      [this](int n) { revivesPerLevel = n; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "hold", "Leaves the fail and win menus to the player (1) or answers them (0)",
+      [this](bool on) { hold = on; }, "autoplay", this);
+  engine::CommandRegistry::Add(
+      "winwith", "Wins the level with a gem reward and a perfect bonus (0: not perfect)",
+      [](int reward, int perfectReward) {
+        EventManager::instance->Call(Progression::Win(reward, perfectReward > 0, perfectReward));
+      },
+      "autoplay", this);
   engine::CommandRegistry::Add(
       "cycle", "Each restart loads the next common level, 1 to N",
       [this](int n) { levelCycle = n; }, "autoplay", this);
@@ -117,13 +156,14 @@ engine::Routine AutoplayBot::TapToStart() {
   }
 }
 
-engine::Routine AutoplayBot::RestartSoon(float seconds) {
-  restarting_ = true;
-  co_await engine::WaitForSecondsRealtime{seconds};
+// Before a tap that leaves the level: reports its end, quits when enough levels were played
+// (false), and picks the next level of a cycle.
+bool AutoplayBot::LeaveLevel() {
+  leaving_ = true;
   EndLevel();
   if (quitAfterLevels > 0 && levelsStarted_ >= quitAfterLevels) {
     engine::Runtime::current().RequestQuit();
-    co_return;
+    return false;
   }
   if (levelCycle > 0) {
     std::string line = "level " + std::to_string(nextCycleLevel_);
@@ -131,7 +171,7 @@ engine::Routine AutoplayBot::RestartSoon(float seconds) {
     if (!result.ok) Say("\"" + line + "\" failed: " + result.message);
     nextCycleLevel_ = nextCycleLevel_ % levelCycle + 1;
   }
-  EventManager::instance->Call<Progression::Restart>();
+  return true;
 }
 
 void AutoplayBot::OnLoadLevel(int levelNumber) {
@@ -148,9 +188,14 @@ void AutoplayBot::EndLevel() {
 
 void AutoplayBot::OnFail() {
   if (playing_) Say("the leader died at " + Seconds(PlayTime()));
+  StopPlaying();
+  ++failsThisLevel_;
+  StartRoutine(AnswerFail());
+}
+
+void AutoplayBot::StopPlaying() {
   playing_ = false;
   Release();
-  if (!restarting_ && EventManager::instance) StartRoutine(RestartSoon(1.5f));
 }
 
 void AutoplayBot::BeginLevel(GameObject& level) {
@@ -163,17 +208,19 @@ void AutoplayBot::BeginLevel(GameObject& level) {
   ReadGround(level);
   levelStart_ = engine::Time::time();
   playing_ = leader_ != nullptr;
+  clearedAt_ = -1;
   phase_ = Phase::Waiting;
   NextPhase();
 }
 
 void AutoplayBot::Update() {
   if (!playing_ || !leader_ || !level_) return;
-  if (levelTimeLimit > 0 && PlayTime() > levelTimeLimit) {
-    Say("time limit at " + Seconds(PlayTime()));
-    playing_ = false;
+  bool cleared = clearedAt_ >= 0 && engine::Time::time() - clearedAt_ > 2;
+  if (!skipping_ && (cleared || (skipAfter > 0 && PlayTime() > skipAfter))) {
+    if (!cleared) Say("time limit at " + Seconds(PlayTime()));
+    skipping_ = true;
     Release();
-    if (!restarting_ && EventManager::instance) StartRoutine(RestartSoon(0));
+    StartRoutine(SkipLevel());
     return;
   }
   bool done = false;
@@ -192,6 +239,124 @@ void AutoplayBot::Update() {
       break;
   }
   if (done) NextPhase();
+}
+
+// --- the screens --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kCanvas = "UiManager/Canvas/";
+
+// Shown, fully faded in and taking hits: every opacity group from the element up lets taps
+// through.
+bool TakesTaps(const GameObject& element) {
+  if (!element.activeInHierarchy() || !Ui::IsActive(element)) return false;
+  for (const engine::Transform* t = &element.transform(); t; t = t->parent()) {
+    auto* group = t->gameObject().GetComponent<engine::OpacityGroup>();
+    if (group && group->enabled() && (!group->hitTest || group->alpha < 0.99f)) return false;
+  }
+  auto* button = element.GetComponent<engine::Button>();
+  return !button || button->IsInteractable();
+}
+
+}  // namespace
+
+std::optional<Vec2> AutoplayBot::TapPoint(const std::string& path) const {
+  GameObject* element = GameObject::Find(kCanvas + path);
+  auto* rect = element ? element->GetComponent<engine::UiRect>() : nullptr;
+  if (!rect || !TakesTaps(*element) || !engine::UiSystem::exists()) return std::nullopt;
+  engine::UiSystem::current().Layout();
+  const engine::Rect& r = rect->rect();
+  Vec2 point = rect->LocalToScreen({r.x + r.width / 2, r.y + r.height / 2});
+  // Only where the element is on top: the press goes through the UI's own hit test.
+  GameObject* hit = engine::UiSystem::current().Raycast(point);
+  if (!hit || !hit->transform().IsChildOf(element->transform())) return std::nullopt;
+  return point;
+}
+
+engine::Routine AutoplayBot::WaitTappable(std::string path, float seconds) {
+  tapReady_ = false;
+  for (float waited = 0; waited < seconds; waited += 0.1f) {
+    if (TapPoint(path)) {
+      tapReady_ = true;
+      co_return;
+    }
+    co_await engine::WaitForSecondsRealtime{0.1f};
+  }
+}
+
+engine::Routine AutoplayBot::Tap(std::string path) {
+  std::optional<Vec2> point = TapPoint(path);
+  if (!point) {
+    Say("could not tap " + path);
+    co_return;
+  }
+  Release();
+  engine::Input::FeedPointerDown(*point);
+  co_await engine::NextFrame{};
+  engine::Input::FeedPointerUp(*point);
+  co_await engine::NextFrame{};
+}
+
+engine::Routine AutoplayBot::RunAfterStart(float seconds, std::string line) {
+  co_await engine::WaitForSeconds{seconds};
+  engine::CommandResult result = engine::CommandRegistry::Run(line);
+  Say("\"" + line + "\": " + (result.ok ? "done" : result.message));
+}
+
+engine::Routine AutoplayBot::SkipLevel() {
+  co_await WaitTappable("InGameMenu/SkipButton", 5);
+  if (!tapReady_) {
+    Say("no skip-level button to tap");
+    co_return;
+  }
+  Say("skipping the level at " + Seconds(PlayTime()));
+  co_await Tap("InGameMenu/SkipButton");
+}
+
+// The second chance while the bot still takes one in this level (and it is offered), else the
+// decline button.
+engine::Routine AutoplayBot::AnswerFail() {
+  co_await engine::WaitForSecondsRealtime{1.2f};
+  if (hold) co_return;
+  if (failsThisLevel_ <= revivesPerLevel) {
+    co_await WaitTappable("FailMenu/SecondChance/AdButton", 3);
+    if (tapReady_) {
+      Say("taking the second chance");
+      co_await Tap("FailMenu/SecondChance/AdButton");
+      co_return;
+    }
+    Say("no second chance offered");
+  }
+  co_await WaitTappable("FailMenu/DeclineButton", 10);
+  if (!tapReady_) {
+    Say("no way out of the fail menu");
+    co_return;
+  }
+  Say("declining the second chance");
+  if (LeaveLevel()) co_await Tap("FailMenu/DeclineButton");
+}
+
+// On the win menu: the next button for a win without reward, the multiplier's video every
+// claimEvery wins, else the plain reward; on the bonus-win menu, the video.
+engine::Routine AutoplayBot::AnswerWin() {
+  if (hold) co_return;
+  for (float waited = 0; waited < 10; waited += 0.1f) {
+    for (const char* path : {"WinMenu/NextButton", "WinMenu/RewardButton", "WinMenu/ClaimButton",
+                             "BonusWinMenu/ClaimButton"}) {
+      if (!TapPoint(path)) continue;
+      std::string choice = path;
+      if (choice == "WinMenu/ClaimButton" && claimEvery > 0 && wins_ % claimEvery != 0) {
+        co_await WaitTappable("WinMenu/ClaimNoThanksButton", 3);
+        if (tapReady_) choice = "WinMenu/ClaimNoThanksButton";
+      }
+      Say("tapping " + choice);
+      if (LeaveLevel()) co_await Tap(choice);
+      co_return;
+    }
+    co_await engine::WaitForSecondsRealtime{0.1f};
+  }
+  Say("no way on from the win menu");
 }
 
 // --- the plan -----------------------------------------------------------------------------------
@@ -221,9 +386,7 @@ void AutoplayBot::NextPhase() {
     phase_ = Phase::Cleared;
     goal_ = nullptr;
     Say("level cleared at " + Seconds(PlayTime()));
-    if (levelTimeLimit > 0 && !restarting_ && EventManager::instance) {
-      StartRoutine(RestartSoon(2));
-    }
+    clearedAt_ = engine::Time::time();
   }
 }
 
@@ -422,7 +585,9 @@ void AutoplayBot::Release() {
   pressed_ = false;
 }
 
+// Low on the screen, where a thumb rests, so the joystick's ring stays off the leader (who stands
+// a little below the middle); high enough that a full slide down stays on the screen.
 Vec2 AutoplayBot::PressPoint() const {
   return {0.5f * static_cast<float>(engine::Screen::width()),
-          0.3f * static_cast<float>(engine::Screen::height())};
+          0.22f * static_cast<float>(engine::Screen::height())};
 }

@@ -1,12 +1,19 @@
 #pragma once
-// A bot that plays through the on-screen joystick, the way a player's finger would: it taps to
-// start a level, looks at the level to make a plan (collect soldiers from a friendly house, stand
-// on a pad to buy it, storm the enemy houses one by one), steers the leader along the ground to
-// each goal in turn, and restarts after a fail. It prints one line per phase ("autoplay: ...")
-// with the game time since Start, and the process's resident memory at each level start.
+// A bot that plays the whole loop the way a player's finger would: it taps to start a level,
+// looks at the level to make a plan (collect soldiers from a friendly house, stand on a pad to
+// buy it, storm the enemy houses one by one) and steers the leader along the ground to each goal
+// in turn through the on-screen joystick. Once every enemy house is down (or after skipAfter
+// seconds) it taps the skip-level button; on the win menu it takes the reward (every third time
+// through the multiplier) or taps on; on the fail menu it takes the second chance the first time
+// in a level and declines the second. It prints one line per phase ("autoplay: ...") with the
+// game time since Start, and the process's resident memory at each level start.
 //
-// The bot only reads the level (positions, tags, counts) and feeds pointer input; it never calls
-// into the gameplay.
+// The bot only reads the level and the screens (positions, tags, counts, what is shown) and feeds
+// pointer input at the buttons' screen positions, so hit testing decides every press; it never
+// calls into the gameplay or the screens.
+//
+// Sections of the source: the level's course; the screens; the plan; the ground; the finger.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,14 +26,21 @@ class AutoplayBot : public engine::Component {
  public:
   enum class Phase { Waiting, Collect, Buy, Storm, Cleared };
 
-  // Game seconds a level may last before the bot restarts it; 0: no limit (the run's frame limit
-  // ends it). A cleared level also ends then, 2 s after the last house has fallen.
-  float levelTimeLimit = 0;
-  // With a count above 0, each restart loads the next common level (1 … levelCycle, then 1
-  // again) through the console's "level" command, so that a long run visits every level.
+  // Game seconds a level may last before the bot skips it; a cleared level is skipped 2 s after
+  // its last enemy house has fallen.
+  float skipAfter = 90;
+  // Every this many wins the reward is taken through the multiplier's video.
+  int claimEvery = 3;
+  // With a count above 0, each level the bot leaves is followed by the next common level (1 …
+  // levelCycle, then 1 again) through the console's "level" command, so that a long run visits
+  // every level.
   int levelCycle = 0;
   // With a count above 0, the run quits once that many levels have ended.
   int quitAfterLevels = 0;
+  // Holding, the bot plays levels but leaves the fail and win menus alone (for screenshots).
+  bool hold = false;
+  // Second chances the bot takes in one level before it declines.
+  int revivesPerLevel = 1;
   int wantedArmy = 5;          // soldiers to gather before storming
   float collectPatience = 14;  // longest wait at a house, game seconds
   float buyPatience = 3;       // seconds without a stone spent before leaving a pad
@@ -57,10 +71,20 @@ class AutoplayBot : public engine::Component {
 
   engine::Routine Listen();
   engine::Routine TapToStart();
-  engine::Routine RestartSoon(float seconds);
   void EndLevel();
   void OnLoadLevel(int levelNumber);
   void OnFail();
+  void StopPlaying();
+
+  engine::Routine RunAfterStart(float seconds, std::string line);
+  engine::Routine SkipLevel();
+  engine::Routine AnswerFail();
+  engine::Routine AnswerWin();
+  // Waits up to `seconds` of real time for a UI element (a path below the UI root) to take taps.
+  engine::Routine WaitTappable(std::string path, float seconds);
+  engine::Routine Tap(std::string path);
+  bool LeaveLevel();
+  std::optional<engine::Vec2> TapPoint(const std::string& path) const;
 
   void NextPhase();
   bool StepCollect();
@@ -98,13 +122,19 @@ class AutoplayBot : public engine::Component {
   double levelStart_ = 0;
   double phaseStart_ = 0;
   double lastProgress_ = 0;
+  double clearedAt_ = -1;
   int progressMark_ = 0;
   bool playing_ = false;
   bool started_ = false;
-  bool restarting_ = false;
+  bool leaving_ = false;   // a way out of the level has been tapped
+  bool skipping_ = false;  // the skip-level button has been tapped in this level
+  int failsThisLevel_ = 0;
+  int wins_ = 0;
+  bool tapReady_ = false;  // set by WaitTappable
   bool pressed_ = false;
   engine::Vec2 pointer_{0, 0};
   int levelsStarted_ = 0;
   int nextCycleLevel_ = 2;
   std::vector<std::string> report_;
+  std::vector<std::pair<float, std::string>> afterStart_;  // console lines for the next level
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "audio/AudioManager.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "game/CoinMovement.h"
@@ -119,6 +120,7 @@ void BuyNewBuilding::NewBuildingSetting(GameObject& player) {
 
 void BuyNewBuilding::SetNewBuilding(GameObject& player) {
   bought_ = true;
+  AudioManager::PlayGameSound("build");
   if (canvas) canvas->SetActive(false);
   NewBuildingSetting(player);
   if (wreckage) wreckage->SetActive(false);

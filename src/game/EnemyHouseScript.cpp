@@ -1,5 +1,6 @@
 #include "game/EnemyHouseScript.h"
 
+#include "audio/AudioManager.h"
 #include "engine/physics/Physics.h"
 #include "game/EnemyMovement.h"
 #include "game/FightScript.h"
@@ -171,6 +172,7 @@ void EnemyHouseScript::SetSoldiersForWinAnim() {
 }
 
 void EnemyHouseScript::Destroy() {
+  AudioManager::PlayGameSound("house-fall");
   SetSoldiersForWinAnim();
   if (player) {
     if (auto* leader = player->GetComponent<PlayerMovement>()) {

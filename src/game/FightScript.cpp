@@ -1,8 +1,10 @@
 #include "game/FightScript.h"
 
+#include "audio/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/anim/AnimationEvents.h"
 #include "engine/assets/Instantiate.h"
 #include "game/CoinMovement.h"
 #include "game/EnemyHouseScript.h"
@@ -21,6 +23,16 @@ using engine::Routine;
 using engine::WaitForSeconds;
 
 ENGINE_REGISTER_COMPONENT(FightScript)
+
+namespace {
+// The leader's sword states raise these at the start and end of each swing; without them the
+// sword never strikes.
+[[maybe_unused]] const bool kSwingEventsRegistered = [] {
+  engine::AnimationEvents::Register<FightScript>("StartSwordHit", &FightScript::StartSwordHit);
+  engine::AnimationEvents::Register<FightScript>("EndSwordHit", &FightScript::EndSwordHit);
+  return true;
+}();
+}  // namespace
 
 void FightScript::Reflect(engine::Fields<FightScript>& f) {
   f.Add("fightTool", &FightScript::fightTool)
@@ -42,8 +54,7 @@ void FightScript::Reflect(engine::Fields<FightScript>& f) {
 }
 
 void RaiseFailUnlessFailed() {
-  if (GameManager::instance && GameManager::instance->state == GameManager::State::FAILED) return;
-  if (EventManager::instance) EventManager::instance->Call(Events::Progression::Fail(0, true));
+  if (GameManager::instance) GameManager::instance->FailUnlessFailed();
 }
 
 void FightScript::Awake() {
@@ -102,9 +113,13 @@ void FightScript::DecreaseHealth(GameObject* victim, int power) {
   if (!other) return;
   other->health -= power;
   other->PlayBloodParticle();
+  AudioManager::PlayGameSound("hit");
   other->health = std::max(0, other->health);
   if (other->haveHealthBar && other->healthbarScript) other->healthbarScript->SetHealthBar();
-  if (other->health <= 0 && victimRef && enemyHouse) KillATarget(victim);
+  // The leader's death never depends on the striker still having a house: a leader left at 0
+  // health would stand there for good and the level would never end.
+  if (other->health <= 0 && victimRef && (enemyHouse || victim->CompareTag(Tags::PLAYER)))
+    KillATarget(victim);
 }
 
 void FightScript::DecreaseBuildingHealth(GameObject* building) {
@@ -112,6 +127,7 @@ void FightScript::DecreaseBuildingHealth(GameObject* building) {
   if (!house) return;
   house->health -= hitPower;
   house->Shake();
+  AudioManager::PlayGameSound("hit");
   house->health = std::max(0, house->health);
   ActiveStones(*house);
   if (house->health == 0) house->Destroy();
@@ -142,7 +158,8 @@ void FightScript::KillATarget(GameObject* victim) {
           animations->PlayDeathAnim();
       }
     }
-    StartRoutine(FailAfterDeath());
+    // Not a routine of this fighter: the killer may die, fall or go home within the second.
+    if (GameManager::instance) GameManager::instance->FailAfter(FAIL_DELAY_AFTER_DEATH);
   }
 
   if (gameObject()->CompareTag(Tags::PLAYER)) {
@@ -158,11 +175,6 @@ void FightScript::KillATarget(GameObject* victim) {
   if (auto* victimFight = victim->GetComponent<FightScript>()) victimFight->PlayDeathParticle();
   engine::Destroy(victim);
   if (house && house->isFighting) GetReadyToFight(house->inFightSoldiers, house->enemySoldiers);
-}
-
-Routine FightScript::FailAfterDeath() {
-  co_await WaitForSeconds{1};
-  RaiseFailUnlessFailed();
 }
 
 void FightScript::GetReadyToFight(const ObjectList& soldiers, const ObjectList& enemies) {
@@ -246,6 +258,7 @@ void FightScript::StartSwordHit() {
   if (sword) sword->canCollision = true;
   if (swordTrail) swordTrail->emitting = true;
   startHitBySword = true;
+  AudioManager::PlayGameSound("sword-swing");
 }
 
 void FightScript::EndSwordHit() {

@@ -14,6 +14,9 @@ class SwordScript;
 class FightScript : public engine::Component {
   ENGINE_COMPONENT(FightScript)
  public:
+  // Seconds between the leader's death in a fight and the end of the level.
+  static constexpr float FAIL_DELAY_AFTER_DEATH = 1;
+
   FightTool fightTool = FightTool::Hand;
   engine::Ref<FollowedMatrix> followedMatrix;
   engine::Ref<SwordScript> sword;
@@ -69,7 +72,6 @@ class FightScript : public engine::Component {
 
  private:
   engine::Routine DamageRoutine();
-  engine::Routine FailAfterDeath();
   engine::Routine KnockBack();
   engine::Routine ReturnDecision();
   engine::Transform* ParentTransform() const;

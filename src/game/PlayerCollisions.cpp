@@ -1,5 +1,6 @@
 #include "game/PlayerCollisions.h"
 
+#include "audio/AudioManager.h"
 #include "game/CoinMovement.h"
 #include "game/EnemyHouseScript.h"
 #include "game/FightScript.h"
@@ -114,9 +115,11 @@ void PlayerCollisions::OnCollisionEnter(const engine::Collision& collision) {
       resourcesManager->coinNum += 1;
       resourcesManager->SetCoinText();
     }
+    AudioManager::PlayGameSound("coin-pickup");
     engine::Destroy(&other);
   } else if (other.CompareTag(Tags::STONE)) {
     if (stackStones) stackStones->AddStone();
+    AudioManager::PlayGameSound("stone-pickup");
     engine::Destroy(&other);
   } else if (other.CompareTag(Tags::EMPTY_ENEMY_HOUSE)) {
     HackBuilding(other);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/platform/FileIo.h"
+#include "persistence/CloudSaveManagerBase.h"
 #include "persistence/GameSaveManager.h"
 
 namespace fs = std::filesystem;
@@ -22,17 +23,33 @@ GameSave::GameSave(Type type, std::int32_t version) : type(type), version(versio
       Log::Error("You should not provide a version number for a READ game save file");
     this->version = -1;
   }
-  CreateSavesDirectory();
 }
 
-bool GameSave::Exists(const std::string& name) {
+bool GameSave::IsCloudSaveAvailable() {
+  CloudSaveManagerBase* cloud = CloudSaveManagerBase::instance;
+  return cloud && cloud->IsCloudSaveAvailable();
+}
+
+bool GameSave::FileExists(const std::string& name) {
   std::error_code ec;
   return fs::is_regular_file(GetSaveFilePath(name), ec);
 }
 
+bool GameSave::Exists(const std::string& name) {
+  if (IsCloudSaveAvailable()) return CloudSaveManagerBase::instance->Exists(name);
+  return FileExists(name) || FileExists(name + BACKUP_SUFFIX);
+}
+
 void GameSave::Delete(const std::string& name) {
+  if (IsCloudSaveAvailable()) CloudSaveManagerBase::instance->Delete(name);
   std::error_code ec;
   fs::remove(GetSaveFilePath(name), ec);
+}
+
+void GameSave::DeleteDamaged(const std::string& name) {
+  std::error_code ec;
+  fs::remove(GetSaveFilePath(name), ec);
+  if (ec) Log::Error("Could not delete damaged save " + Quoted(name) + ": " + ec.message());
 }
 
 void GameSave::Load(const std::string& name) {
@@ -41,21 +58,93 @@ void GameSave::Load(const std::string& name) {
     return;
   }
   reader.reset();
+  this->name = name;
+  damaged = fromBackup = false;
+  if (IsCloudSaveAvailable()) {
+    LoadBytes(name, CloudSaveManagerBase::instance->GetSaveData(name));
+    return;
+  }
   if (!Exists(name)) {
     Log::Warning("Attempted to load nonexistent save file " + Quoted(name) + ".");
   } else if (ReadFileOrBackup(name)) {
     reader.emplace(data);
   }
+  StartReading();
+}
+
+void GameSave::LoadBytes(const std::string& name, std::vector<std::uint8_t> bytes) {
+  if (type == Type::WRITE) {
+    Log::Warning("Load() called on WRITE game save.");
+    return;
+  }
+  this->name = name;
+  damaged = fromBackup = false;
+  data = std::move(bytes);
+  reader.emplace(data);
+  StartReading();
+}
+
+void GameSave::LoadBackup(const std::string& name) {
+  this->name = name;
+  damaged = false;
+  fromBackup = true;
+  std::string error;
+  if (engine::FileIo::ReadAll(GetSaveFilePath(name + BACKUP_SUFFIX), data, error, MAX_FILE_SIZE)) {
+    reader.emplace(data);
+  } else {
+    Log::Error(error);
+  }
+  StartReading();
+}
+
+void GameSave::StartReading() {
   version = ReadInt(0);
 }
 
 bool GameSave::ReadFileOrBackup(const std::string& name) {
+  if (!FileExists(name)) return ReadBackupInstead(name, "is missing");
   std::string error;
-  if (!engine::FileIo::ReadAll(GetSaveFilePath(name), data, error)) {
+  if (!engine::FileIo::ReadAll(GetSaveFilePath(name), data, error, MAX_FILE_SIZE)) {
+    Log::Error(error);
+    DeleteDamaged(name);
+    return ReadBackupInstead(name, "could not be read");
+  }
+  return !data.empty() || ReadBackupOfEmptyFile(name);
+}
+
+bool GameSave::ReadBackupInstead(const std::string& name, const std::string& whatIsWrong) {
+  const std::string backup = GetSaveFilePath(name + BACKUP_SUFFIX);
+  std::error_code ec;
+  if (!fs::is_regular_file(backup, ec)) {
+    Log::Error("File " + Quoted(name) + " " + whatIsWrong + " and no backup is available");
+    return false;
+  }
+  std::string error;
+  if (!engine::FileIo::ReadAll(backup, data, error, MAX_FILE_SIZE)) {
     Log::Error(error);
     return false;
   }
-  return !data.empty() || ReadBackupOfEmptyFile(name);
+  if (data.empty()) {
+    Log::Error("Backup for file " + Quoted(name) + " is 0 bytes");
+    return false;
+  }
+  Log::Error("File " + Quoted(name) + " " + whatIsWrong + " but a backup was used successfully");
+  fromBackup = true;
+  WriteBack();
+  return true;
+}
+
+void GameSave::WriteBack() const {
+  if (Internal::GameSaveManager* manager = Internal::GameSaveManager::instance) {
+    manager->Save(name, data);
+  }
+}
+
+void GameSave::ReportTrailingBytes() const {
+  if (reader && reader->remaining() > 0) {
+    Log::Warning("Save file " + Quoted(name) + " has " + std::to_string(reader->remaining()) +
+                 " bytes after its fields; they are ignored");
+  }
 }
 
 bool GameSave::ReadBackupOfEmptyFile(const std::string& name) {
@@ -70,7 +159,7 @@ bool GameSave::ReadBackupOfEmptyFile(const std::string& name) {
     Log::Error("File " + Quoted(name) + " is 0 bytes and no backup is available");
     return false;
   }
-  if (!engine::FileIo::ReadAll(backup, data, error)) {
+  if (!engine::FileIo::ReadAll(backup, data, error, MAX_FILE_SIZE)) {
     Log::Error(error);
     return false;
   }
@@ -79,6 +168,8 @@ bool GameSave::ReadBackupOfEmptyFile(const std::string& name) {
     return false;
   }
   Log::Error("File " + Quoted(name) + " was 0 bytes but a backup was used successfully");
+  fromBackup = true;
+  WriteBack();
   return true;
 }
 
@@ -87,6 +178,7 @@ void GameSave::Save(const std::string& name) {
     Log::Warning("Save() called on READ game save.");
     return;
   }
+  if (IsCloudSaveAvailable()) CloudSaveManagerBase::instance->Save(name, writer.data());
   Internal::GameSaveManager* manager = Internal::GameSaveManager::instance;
   if (!manager) {
     // Losing a save quietly would pass for success.
@@ -102,7 +194,8 @@ T GameSave::ReadValue(T fallback, Read read) {
   try {
     return read(*reader);
   } catch (const std::exception& e) {
-    Log::Error(e.what());
+    damaged = true;
+    Log::Error("Save file " + Quoted(name) + ": " + e.what());
     return fallback;
   }
 }
@@ -161,6 +254,17 @@ bool GameSave::CreateBackup(const std::string& name, std::string& outError) {
   return engine::FileIo::CopyAtomic(path, GetSaveFilePath(name + BACKUP_SUFFIX), outError);
 }
 
+engine::JobHandle GameSave::SaveAsync(const std::string& name, std::vector<std::uint8_t> data,
+                                      std::function<void(const engine::JobState&)> onComplete) {
+  return engine::FileIo::WriteAtomicAsync(GetSaveFilePath(name), std::move(data),
+                                          std::move(onComplete));
+}
+
+bool GameSave::SaveSync(const std::string& name, std::span<const std::uint8_t> data,
+                        std::string& outError) {
+  return engine::FileIo::WriteAtomic(GetSaveFilePath(name), data, outError);
+}
+
 std::string GameSave::GetSavesDirectory() {
   return engine::DataFolders::persistent() + "/" + SAVES_FOLDER;
 }
@@ -169,8 +273,9 @@ std::string GameSave::GetSaveFilePath(const std::string& name) {
   return GetSavesDirectory() + "/" + name;
 }
 
-void GameSave::CreateSavesDirectory() {
+bool GameSave::CreateSavesDirectory() {
   std::error_code ec;
   fs::create_directories(GetSavesDirectory(), ec);
   if (ec) Log::Error("Could not create the saves folder: " + ec.message());
+  return !ec;
 }

@@ -13,12 +13,22 @@
 //   GameSave save(GameSave::Type::READ, -1);
 //   save.Load(SAVE_FILE_NAME);
 //   level = save.ReadInt(1);
+//
+// A file that is missing while its backup exists, empty, unreadable or too large is damaged:
+// Load reads the backup instead and writes it back as the file at once through the save queue.
+// Owners that can tell a value out of its domain load through LoadFields, which also turns to
+// the backup when a field cannot be read or is out of its domain. A damaged file is deleted before
+// anything is written back, so the queue's backup step never copies it over a good backup.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AsyncJob.h"
+#include "engine/core/Log.h"
 #include "persistence/BinaryReader.h"
 #include "persistence/BinaryWriter.h"
 
@@ -34,19 +44,32 @@ class GameSave {
   static constexpr const char* READ_ERROR_VALUE_STRING = "";
   static constexpr const char* BACKUP_SUFFIX = "1";
   static constexpr const char* SAVES_FOLDER = "Saves";
+  // No save of this game comes near it; a larger file is damaged.
+  static constexpr std::size_t MAX_FILE_SIZE = 1 << 20;
 
   GameSave(Type type, std::int32_t version);
 
+  // True when the file or its backup exists: a file lost on its own is recovered from its backup.
   static bool Exists(const std::string& name);
   static void Delete(const std::string& name);
 
-  // Reads the whole file (or, when it is empty, its backup) and its version.
+  // Reads the whole file (or, when it is damaged, its backup) and its version.
   void Load(const std::string& name);
+  // Reads a file's content handed over in memory (a cloud provider's copy) and its version.
+  void LoadBytes(const std::string& name, std::vector<std::uint8_t> bytes);
+  // Loads the file and reads its fields with readFields, which returns false when a value lies
+  // outside its domain (an unknown version included). A file whose fields cannot be read whole
+  // or are out of their domain is damaged, and its backup is read the same way. False when
+  // neither gives good fields: the owner then sets its first-run values and saves them.
+  template <class ReadFields>
+  static bool LoadFields(const std::string& name, ReadFields readFields);
   // Queues the written bytes for writing to the file.
   void Save(const std::string& name);
 
   std::int32_t GetVersion() const { return version; }
   bool CanRead() const { return type == Type::READ && reader.has_value(); }
+  // A read failed (past the end or bad data) since the load.
+  bool IsDamaged() const { return damaged; }
 
   bool ReadBool(bool fallback);
   std::int32_t ReadInt(std::int32_t fallback);
@@ -65,15 +88,39 @@ class GameSave {
   // Copies the file to its backup (name + BACKUP_SUFFIX). Safe off the main loop; false with
   // the reason in outError when the copy failed.
   static bool CreateBackup(const std::string& name, std::string& outError);
+  // Starts an asynchronous write of the whole file (atomic: the file is its old or its new
+  // content); onComplete runs on the main loop.
+  static engine::JobHandle SaveAsync(const std::string& name, std::vector<std::uint8_t> data,
+                                     std::function<void(const engine::JobState&)> onComplete);
+  // Writes the whole file now, blocking; false with the reason in outError.
+  static bool SaveSync(const std::string& name, std::span<const std::uint8_t> data,
+                       std::string& outError);
   static std::string GetSavesDirectory();
   static std::string GetSaveFilePath(const std::string& name);
+  // A cloud-save provider exists and is available (never on the desktop).
+  static bool IsCloudSaveAvailable();
+  // Once at start-up, before the first save; false when the folder cannot be made.
+  static bool CreateSavesDirectory();
 
  private:
   static std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-  static void CreateSavesDirectory();
-  // Reads the file into data; on an empty file turns to the backup. False when nothing usable.
+  static bool FileExists(const std::string& name);
+  // Reads the file into data; on a damaged file turns to the backup. False when nothing usable.
   bool ReadFileOrBackup(const std::string& name);
   bool ReadBackupOfEmptyFile(const std::string& name);
+  // Reads the backup in place of a damaged file that is already deleted or missing; what is
+  // wrong with the file completes the messages ("is missing", "could not be read").
+  bool ReadBackupInstead(const std::string& name, const std::string& whatIsWrong);
+  // Loads only the backup's bytes (LoadFields' second try).
+  void LoadBackup(const std::string& name);
+  void StartReading();
+  // readFields over this save: true when every field was read and in its domain.
+  template <class ReadFields>
+  bool ReadWhole(ReadFields& readFields);
+  void ReportTrailingBytes() const;
+  // The bytes read from the backup become the file again, through the save queue.
+  void WriteBack() const;
+  static void DeleteDamaged(const std::string& name);
   template <class T, class Read>
   T ReadValue(T fallback, Read read);
   template <class Write>
@@ -81,7 +128,43 @@ class GameSave {
 
   Type type;
   std::int32_t version;
+  std::string name;  // the file loaded, for the messages
+  bool damaged = false;
+  bool fromBackup = false;
   std::vector<std::uint8_t> data;  // the bytes read; the writer holds the bytes written
   std::optional<BinaryReader> reader;
   BinaryWriter writer;
 };
+
+template <class ReadFields>
+bool GameSave::ReadWhole(ReadFields& readFields) {
+  if (!CanRead()) return false;
+  const bool inDomain = readFields(*this);
+  if (damaged || !inDomain) return false;
+  ReportTrailingBytes();
+  return true;
+}
+
+template <class ReadFields>
+bool GameSave::LoadFields(const std::string& name, ReadFields readFields) {
+  GameSave save(Type::READ, -1);
+  save.Load(name);
+  if (save.ReadWhole(readFields)) return true;
+  if (!save.CanRead()) return false;  // Load has said why
+  DeleteDamaged(name);
+  if (save.fromBackup || !FileExists(name + BACKUP_SUFFIX)) {
+    engine::Log::Error("Save file " + Quoted(name) + " is damaged and no good backup is available");
+    return false;
+  }
+  engine::Log::Error("Save file " + Quoted(name) + " is damaged; trying its backup");
+  GameSave backup(Type::READ, -1);
+  backup.LoadBackup(name);
+  if (!backup.ReadWhole(readFields)) {
+    engine::Log::Error("The backup of save file " + Quoted(name) + " is damaged too");
+    return false;
+  }
+  engine::Log::Error("Save file " + Quoted(name) +
+                     " was damaged but a backup was used successfully");
+  backup.WriteBack();
+  return true;
+}

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "core/ResourceManager.h"
 #include "engine/assets/TypeRegistry.h"
@@ -20,6 +21,12 @@ std::string Quoted(const std::string& name) {
 
 void GameSaveManager::Awake() {
   instance = this;
+  if (GameSave::CreateSavesDirectory()) {
+    const int removed = engine::FileIo::RemoveLeftoverTempFiles(GameSave::GetSavesDirectory());
+    if (removed > 0) {
+      Log::Warning("Removed " + std::to_string(removed) + " unfinished save writes", this);
+    }
+  }
 }
 
 void GameSaveManager::Start() {
@@ -37,7 +44,6 @@ void GameSaveManager::OnDestroy() {
 void GameSaveManager::Save(const std::string& name, std::vector<std::uint8_t> data) {
   if (SaveQueueElement* waiting = Find(name)) {
     waiting->data = std::move(data);
-    waiting->attempts = 0;
     return;
   }
   if (static_cast<int>(saveQueue_.size()) >= MAX_SAVE_QUEUE_SIZE) {
@@ -58,6 +64,7 @@ engine::Routine GameSaveManager::WriteQueue() {
       saveQueue_.pop_front();
       StartWrite(std::move(element));
       co_await engine::WaitWhile{[this] { return pendingWrites_ > 0; }};
+      if (std::exchange(retryDue_, false)) co_await engine::WaitForSecondsRealtime{RETRY_DELAY};
     }
     co_await engine::NextFrame{};
   }
@@ -72,7 +79,7 @@ void GameSaveManager::StartWrite(SaveQueueElement element) {
     engine::AsyncJobs::Run(
         [name, pending, backupError](std::string& error) {
           GameSave::CreateBackup(name, *backupError);
-          return engine::FileIo::WriteAtomic(GameSave::GetSaveFilePath(name), pending->data, error);
+          return GameSave::SaveSync(name, pending->data, error);
         },
         [self, pending, backupError](const engine::JobState& job) {
           if (GameSaveManager* manager = self.get()) {
@@ -91,16 +98,19 @@ void GameSaveManager::OnWriteCompleted(SaveQueueElement element, const std::stri
   if (!backupError.empty()) {
     Log::Error("Could not back up " + Quoted(element.name) + ": " + backupError, this);
   }
-  if (job.succeeded) return;
-  Log::Error("Could not write save " + Quoted(element.name) + ": " + job.error, this);
-  // Newer content waiting for the same file supersedes this one.
-  if (Find(element.name)) return;
-  if (++element.attempts >= MAX_WRITE_ATTEMPTS) {
-    Log::Error("Gave up writing save " + Quoted(element.name) + " after " +
-                   std::to_string(MAX_WRITE_ATTEMPTS) + " attempts",
-               this);
+  if (job.succeeded) {
+    if (std::exchange(failing_, false)) Log::Info("Saves are written again", this);
     return;
   }
+  // Said once per spell of failures: a full disk would otherwise fill the log.
+  if (!std::exchange(failing_, true)) {
+    Log::Error("Could not write save " + Quoted(element.name) + ": " + job.error +
+                   "; the game keeps its previous save and tries again",
+               this);
+  }
+  retryDue_ = true;
+  // Newer content waiting for the same file supersedes this one.
+  if (Find(element.name)) return;
   saveQueue_.push_back(std::move(element));
 }
 

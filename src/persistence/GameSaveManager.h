@@ -2,8 +2,9 @@
 // The save queue: files waiting to be written, at most one element per file, written one at a
 // time off the main loop by a routine that runs for the whole run. Each write first copies the
 // previous content to the backup and then replaces the file atomically (engine::FileIo), so a
-// file is always its old or its new content. A failed write is reported and queued again; what
-// is still waiting when the app goes to the background or quits is written out at once.
+// file is always its old or its new content. A failed write (a full disk, an I/O error) is
+// reported once, queued again and retried after a pause, for as long as it takes; what is still
+// waiting when the app goes to the background or quits is written out at once.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -18,14 +19,13 @@ class GameSaveManager : public engine::Component {
   ENGINE_COMPONENT(GameSaveManager)
  public:
   static constexpr int MAX_SAVE_QUEUE_SIZE = 50;
-  // Writes of one content before it is given up as unwritable.
-  static constexpr int MAX_WRITE_ATTEMPTS = 3;
+  // Seconds of real time between a failed write and the next try.
+  static constexpr float RETRY_DELAY = 5;
   static constexpr const char* LOADING_STEP_NAME = "Internal.GameSaveManager";
 
   struct SaveQueueElement {
     std::string name;
     std::vector<std::uint8_t> data;  // the complete file content
-    int attempts = 0;
   };
 
   static inline GameSaveManager* instance = nullptr;
@@ -37,7 +37,10 @@ class GameSaveManager : public engine::Component {
 
   const std::deque<SaveQueueElement>& saveQueue() const { return saveQueue_; }
   bool writing() const { return pendingWrites_ > 0; }
+  // A write failed and no write has succeeded since.
+  bool failing() const { return failing_; }
 
+  // Makes the saves folder and clears what killed writes left in it: once, before any save.
   void Awake() override;
   // Queues Init as a loading step; without a loading queue the writer starts at once.
   void Start() override;
@@ -58,6 +61,8 @@ class GameSaveManager : public engine::Component {
   std::deque<SaveQueueElement> saveQueue_;
   engine::RoutineHandle writer_;
   int pendingWrites_ = 0;
+  bool failing_ = false;
+  bool retryDue_ = false;  // the writer pauses before its next write
 };
 
 }  // namespace Internal

@@ -1,5 +1,7 @@
 #include "progression/ChallengesManager.h"
 
+#include <algorithm>
+
 #include "core/EventManager.h"
 #include "core/MessageManager.h"
 #include "core/ResourceManager.h"
@@ -40,23 +42,35 @@ void ChallengesManager::Init() {
 }
 
 void ChallengesManager::Load() {
-  GameSave save(GameSave::Type::READ, -1);
-  if (GameSave::Exists(SAVE_FILE_NAME)) save.Load(SAVE_FILE_NAME);
   // A version-0 file predates this layout and counts as missing.
-  if (save.GetVersion() <= 0) {
-    for (auto& challenge : challenges) challenge->SetFinished(false);
+  const bool loaded = GameSave::Exists(SAVE_FILE_NAME) &&
+                      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+                        if (save.GetVersion() == 0) return false;
+                        // Entries beyond the challenges that exist are read past, so that the flag
+                        // after them is read from its own byte; a count the file cannot hold is
+                        // damage.
+                        const int savedCount = save.ReadInt(0);
+                        for (int i = 0; i < std::max(savedCount, CHALLENGE_COUNT); ++i) {
+                          const bool saved = i < savedCount;
+                          const bool finished = saved && save.ReadBool(false);
+                          const bool unlocked = saved && save.ReadBool(false);
+                          if (i < CHALLENGE_COUNT) {
+                            challenges[i]->SetFinished(finished);
+                            challenges[i]->SetSpecialUnlockConditionComplete(unlocked);
+                          }
+                          if (save.IsDamaged()) break;
+                        }
+                        hasPlayedAnyChallenge = save.ReadBool(false);
+                        return save.GetVersion() == SAVE_FILE_VERSION && savedCount >= 0;
+                      });
+  if (!loaded) {
+    for (auto& challenge : challenges) {
+      challenge->SetFinished(false);
+      challenge->SetSpecialUnlockConditionComplete(false);
+    }
     hasPlayedAnyChallenge = false;
     Save();
-    return;
   }
-  // A damaged count cannot reach past the challenges that exist.
-  const int savedCount = save.ReadInt(0);
-  for (int i = 0; i < CHALLENGE_COUNT; ++i) {
-    const bool saved = i < savedCount;
-    challenges[i]->SetFinished(saved && save.ReadBool(false));
-    challenges[i]->SetSpecialUnlockConditionComplete(saved && save.ReadBool(false));
-  }
-  hasPlayedAnyChallenge = save.ReadBool(false);
 }
 
 void ChallengesManager::Save() const {

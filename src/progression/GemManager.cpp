@@ -1,8 +1,8 @@
 #include "progression/GemManager.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include <limits>
+#include <stdexcept>
 
 #include "core/EventManager.h"
 #include "core/ResourceManager.h"
@@ -48,14 +48,15 @@ void GemManager::Init() {
 }
 
 void GemManager::Load() {
-  if (!GameSave::Exists(SAVE_FILE_NAME)) {
+  const bool loaded = GameSave::Exists(SAVE_FILE_NAME) &&
+                      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+                        gemCount = save.ReadInt(0);
+                        return save.GetVersion() == SAVE_FILE_VERSION && gemCount >= 0;
+                      });
+  if (!loaded) {
     gemCount = 0;
     Save();
-    return;
   }
-  GameSave save(GameSave::Type::READ, -1);
-  save.Load(SAVE_FILE_NAME);
-  gemCount = save.ReadInt(0);
 }
 
 void GemManager::Save() const {
@@ -65,7 +66,10 @@ void GemManager::Save() const {
 }
 
 void GemManager::OnAddGems(int count) {
-  gemCount += count;
+  if (count < 0) return;  // spending goes through SpendGems, which checks the balance
+  // The balance saturates: an overflow would be saved as a negative count.
+  gemCount = count > std::numeric_limits<int>::max() - gemCount ? std::numeric_limits<int>::max()
+                                                                : gemCount + count;
   // A single gem is one picked up in the level: it is saved with the level's end.
   if (count > 1) {
     Save();
@@ -76,7 +80,7 @@ void GemManager::OnAddGems(int count) {
 }
 
 void GemManager::OnSpendGems(int count) {
-  if (gemCount < count) return;
+  if (count < 0 || gemCount < count) return;
   gemCount -= count;
   Save();
   RaiseGemCountChanged();
@@ -91,27 +95,35 @@ void GemManager::RaiseGemCountChanged() const {
   EventManager::instance->Call(Events::Progression::GemCountChanged(gemCount));
 }
 
+namespace {
+// The console refuses a negative amount rather than guessing what was meant.
+void RequireAmount(int count) {
+  if (count < 0) throw std::invalid_argument("the number of gems must not be negative");
+}
+}  // namespace
+
 void GemManager::SetGemsCommand(int count) {
-  const int target = std::max(count, 0);
-  if (target > gemCount) {
-    AddGemsCommand(target - gemCount);
-  } else if (target < gemCount) {
-    SpendGemsCommand(gemCount - target);
+  RequireAmount(count);
+  if (count > gemCount) {
+    AddGemsCommand(count - gemCount);
+  } else if (count < gemCount) {
+    SpendGemsCommand(gemCount - count);
   }
 }
 
 void GemManager::AddGemsCommand(int count) {
+  RequireAmount(count);
   if (count == 0) return;
-  const int amount = count == INT_MIN ? INT_MAX : std::abs(count);
-  EventManager::instance->Call(Events::Progression::AddGems(amount));
-  if (amount >= 2) {
+  EventManager::instance->Call(Events::Progression::AddGems(count));
+  if (count >= 2) {
     EventManager::instance->Call(
         Events::UI::AddGemParticlesWorld(engine::Vec3(100, 100, 0), kParticlesPerCommand));
   }
 }
 
 void GemManager::SpendGemsCommand(int count) const {
-  EventManager::instance->Call(Events::Progression::SpendGems(std::abs(std::min(count, gemCount))));
+  RequireAmount(count);
+  EventManager::instance->Call(Events::Progression::SpendGems(std::min(count, gemCount)));
 }
 
 void GemManager::RegisterCommands() {

@@ -1,6 +1,7 @@
 #include "progression/LevelManager.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "core/EventManager.h"
@@ -55,17 +56,22 @@ void LevelManager::Init() {
 }
 
 void LevelManager::Load() {
-  if (!GameSave::Exists(SAVE_FILE_NAME)) {
+  const bool loaded =
+      GameSave::Exists(SAVE_FILE_NAME) &&
+      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+        commonLevelNumber = save.ReadInt(1);
+        currentLevelMaxProgressPercent = save.ReadInt(1);
+        bonusLevelNumber = save.ReadInt(1);
+        return save.GetVersion() == SAVE_FILE_VERSION && IsLevelNumber(commonLevelNumber) &&
+               IsLevelNumber(bonusLevelNumber) && currentLevelMaxProgressPercent >= 0 &&
+               currentLevelMaxProgressPercent <= 100;
+      });
+  if (!loaded) {
     commonLevelNumber = 1;
+    currentLevelMaxProgressPercent = 0;
     bonusLevelNumber = 1;
     Save();
-    return;
   }
-  GameSave save(GameSave::Type::READ, -1);
-  save.Load(SAVE_FILE_NAME);
-  commonLevelNumber = save.ReadInt(1);
-  currentLevelMaxProgressPercent = save.ReadInt(1);
-  bonusLevelNumber = save.ReadInt(1);
 }
 
 void LevelManager::Save() const {
@@ -123,11 +129,11 @@ void LevelManager::OnWin() {
   } else if (bonusActivated) {
     bonusActivated = false;
     commonLevelsPlayedInSequence = 0;
-    ++bonusLevelNumber;
+    bonusLevelNumber = std::min(bonusLevelNumber + 1, MAX_LEVEL_NUMBER);
     currentLevelPerBonusCount = DrawLevelsPerBonus();
   } else {
     currentLevelMaxProgressPercent = 0;
-    ++commonLevelNumber;
+    commonLevelNumber = std::min(commonLevelNumber + 1, MAX_LEVEL_NUMBER);
     ++commonLevelsPlayedInSequence;
   }
   Save();
@@ -140,6 +146,15 @@ void LevelManager::OnFail(int progressPercent) {
   }
   Save();
   hasFailedLastLevel = true;
+}
+
+void LevelManager::OverrideLevelCommand(LevelType type, int level) {
+  // A level outside the sequence would be saved and fail every later launch.
+  if (!IsLevelNumber(level)) {
+    throw std::invalid_argument("the level must be between 1 and " +
+                                std::to_string(MAX_LEVEL_NUMBER));
+  }
+  _OverrideLevel(type, level);
 }
 
 void LevelManager::_OverrideLevel(LevelType type, int level) {
@@ -265,10 +280,12 @@ void LevelManager::RegisterCommands() {
   using engine::CommandRegistry;
   CommandRegistry::Add(
       "level", "Loads the desired level",
-      [this](int level) { _OverrideLevel(LevelType::COMMON, level); }, kCommandNamespace, this);
+      [this](int level) { OverrideLevelCommand(LevelType::COMMON, level); }, kCommandNamespace,
+      this);
   CommandRegistry::Add(
       "bonus", "Loads the desired bonus level",
-      [this](int level) { _OverrideLevel(LevelType::BONUS, level); }, kCommandNamespace, this);
+      [this](int level) { OverrideLevelCommand(LevelType::BONUS, level); }, kCommandNamespace,
+      this);
   CommandRegistry::Add(
       "challenge", "Loads the desired challenge level",
       [this](int index) { _OverrideLevel(LevelType::CHALLENGE, index); }, kCommandNamespace, this);

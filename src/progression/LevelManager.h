@@ -26,6 +26,10 @@ class LevelManager : public engine::Component {
   static constexpr const char* SAVE_FILE_NAME = "progress.bin";
   static constexpr int SHUFFLE_SEED = 1997;
   static constexpr const char* LOADING_STEP_NAME = "LevelManager";
+  // Far beyond any player's progress; keeps level numbers and their arithmetic clear of
+  // overflow. A saved number outside 1 … MAX_LEVEL_NUMBER marks the file as damaged.
+  static constexpr int MAX_LEVEL_NUMBER = 1'000'000;
+  static constexpr bool IsLevelNumber(int n) { return n >= 1 && n <= MAX_LEVEL_NUMBER; }
 
   static inline LevelManager* instance = nullptr;
 
@@ -62,6 +66,8 @@ class LevelManager : public engine::Component {
   void OnChestRoomJustClosed() { chestRoomLastCloseInitCount = initCount; }
   // Jumps to a level (console); ignored until the game scene has loaded.
   void _OverrideLevel(LevelType type, int level);
+  // The console's level and bonus commands: refuses a number outside the sequence.
+  void OverrideLevelCommand(LevelType type, int level);
 
   bool IsBonusLevel() const { return bonusActivated; }
   int GetLevelNumber() const { return commonLevelNumber; }

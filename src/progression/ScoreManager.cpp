@@ -48,16 +48,18 @@ void ScoreManager::OnDestroy() {
 }
 
 void ScoreManager::Load() {
-  if (!GameSave::Exists(SAVE_FILE_NAME)) {
+  const bool loaded =
+      GameSave::Exists(SAVE_FILE_NAME) &&
+      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+        score = save.ReadInt(0);
+        highscore = save.ReadInt(0);
+        return save.GetVersion() == SAVE_FILE_VERSION && score >= 0 && highscore >= 0;
+      });
+  if (!loaded) {
     score = 0;
     highscore = 0;
     Save();
-    return;
   }
-  GameSave save(GameSave::Type::READ, -1);
-  save.Load(SAVE_FILE_NAME);
-  score = save.ReadInt(0);
-  highscore = save.ReadInt(0);
 }
 
 void ScoreManager::Save() const {

@@ -1,18 +1,19 @@
 #pragma once
-// Scene-object helpers: safe destruction, render layers, returning children to a pool.
-#include <functional>
+// Scene-object helpers: safe destruction, render layers by name, returning children to a pool.
+#include <string_view>
 
 #include "engine/core/GameObject.h"
+
+class ObjectPool;
 
 class DSceneObject {
  public:
   // Detaches the object from its parent, then destroys it; null and errors are ignored.
   static void DestroySafe(engine::GameObject* target);
-  // Sets the render layer, and with recursive that of every descendant (depth first).
-  static void SetLayer(engine::GameObject& target, int layer, bool recursive);
-  // Walks the children from the last to the first: returnToPool takes a reusable child back to
-  // its pool and answers true; a child it refuses (not reusable) is destroyed.
-  static void RecycleAllChildren(
-      engine::GameObject& parent,
-      const std::function<bool(engine::GameObject& child)>& returnToPool);
+  // Sets the render layer of that name, and with recursive that of every descendant (depth
+  // first, children in order). An unknown name is logged and changes nothing (false).
+  static bool SetLayer(engine::GameObject& target, std::string_view layerName, bool recursive);
+  // Walks the children from the last to the first: a child without a ReusableObject is
+  // destroyed, any other is returned to pool.
+  static void RecycleAllChildren(engine::GameObject& parent, ObjectPool& pool);
 };

@@ -2,6 +2,11 @@
 // line, as a player's machine and the tools see them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +47,31 @@ std::string RunGame(const std::string& args) {
     out.append(buffer.data(), n);
   pclose(pipe);
   return out;
+}
+
+struct GameExit {
+  int status;
+  std::string output;  // standard output and error
+};
+
+GameExit RunGameWithStatus(const std::string& args) {
+  std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_EXECUTABLE) + " " + args + " 2>&1";
+  GameExit run{-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buffer{};
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+    run.output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 class GameRunTest : public ::testing::Test {
@@ -92,6 +122,71 @@ TEST_F(GameRunTest, AFirstRunRaisesPreInitAndInitOnceAndWritesTheSaves) {
   for (const char* file : {"progress.bin", "score.bin", "gems.bin", "challenges.bin"}) {
     EXPECT_TRUE(fs::exists(data / "Saves" / file)) << file;
   }
+}
+
+// The screens of a common level as the trace shows them: the ready screen at Init, and the
+// in-game controls half a second after the bot's first tap starts the level.
+TEST_F(GameRunTest, TheReadyScreenGivesWayToTheInGameControlsOnTheFirstTap) {
+  std::string trace =
+      RunGame("--headless --frames 400 --trace-events --autoplay --data-dir " + data.string());
+  std::size_t init = trace.find("event Events.Core.Init\n");
+  std::size_t start = trace.find("event Events.Progression.Start\n");
+  ASSERT_NE(init, std::string::npos) << trace;
+  ASSERT_NE(start, std::string::npos) << trace;
+  std::size_t startMenu = trace.find("ui show StartMenu\n", init);
+  std::size_t levelNumber = trace.find("ui show LevelNumberIndicator\n", init);
+  EXPECT_LT(startMenu, start);
+  EXPECT_LT(levelNumber, start);
+  EXPECT_NE(trace.find("ui hide StartMenu\n", start), std::string::npos);
+  EXPECT_NE(trace.find("ui show InGameMenu\n", start), std::string::npos);
+}
+
+TEST_F(GameRunTest, AnEmptyGemsFileIsRecoveredFromItsBackupForGood) {
+  WriteFile(data / "Saves" / "gems.bin", {});
+  WriteFile(data / "Saves" / "gems.bin1", Ints({0, 777}));
+  const std::string args = "--headless --frames 120 --data-dir " + data.string();
+  GameExit first = RunGameWithStatus(args);
+  EXPECT_EQ(first.status, 0) << first.output;
+  EXPECT_EQ(ReadFile(data / "Saves" / "gems.bin"), Ints({0, 777}));
+  GameExit second = RunGameWithStatus(args + " --exec \"addgems 3\"");
+  EXPECT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(ReadFile(data / "Saves" / "gems.bin"), Ints({0, 780}));
+  EXPECT_EQ(ReadFile(data / "Saves" / "gems.bin1"), Ints({0, 777}));
+}
+
+TEST_F(GameRunTest, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
+  const int held = ::open((data / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  GameExit second = RunGameWithStatus("--headless --frames 30 --data-dir " + data.string());
+  ::close(held);
+  EXPECT_NE(second.status, 0);
+  EXPECT_NE(second.output.find("another game is already running on the data folder"),
+            std::string::npos)
+      << second.output;
+  EXPECT_FALSE(fs::exists(data / "Saves" / "progress.bin")) << "it touched nothing";
+}
+
+TEST_F(GameRunTest, ALevelOutsideTheSequenceIsRefusedAndNeverSaved) {
+  GameExit run = RunGameWithStatus(
+      "--headless --frames 300 --exec \"level -5\" --exec win --data-dir " + data.string());
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("the level must be between 1 and 1000000"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFile(data / "Saves" / "progress.bin"), Ints({0, 2, 0, 1}));
+}
+
+TEST_F(GameRunTest, ABrokenConfigurationAssetEndsTheRunWithAnError) {
+  // A copy of the shipped assets with one configuration value the parser cannot hold.
+  const fs::path assets = data / "assets";
+  fs::copy(GAME_ASSETS_DIR, assets, fs::copy_options::recursive);
+  std::ofstream(assets / "configs" / "ProgressionConfig.json")
+      << R"({ "type": "ProgressionConfig", "fields": { "commonLevelCount": 1e999 } })";
+  GameExit run = RunGameWithStatus("--headless --frames 600 --assets-dir " + assets.string() +
+                                   " --data-dir " + data.string());
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.output.find("configs/ProgressionConfig"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("number overflow"), std::string::npos) << run.output;
 }
 
 }  // namespace

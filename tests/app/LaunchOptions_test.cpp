@@ -15,23 +15,30 @@ std::vector<std::string_view> Args(std::initializer_list<std::string_view> list)
 }
 
 TEST(AppLaunchOptions, ParsesEveryFlag) {
-  auto r =
-      ParseLaunchOptions(Args({"--headless", "--frames", "120", "--seconds", "2.5", "--dt", "0.02",
-                               "--data-dir", "/tmp/d", "--trace-events", "--autoplay", "--exec",
-                               "level 7", "--exec", "win", "--demo", "--notch", "40"}));
+  auto r = ParseLaunchOptions(
+      Args({"--headless",  "--frames", "120",        "--seconds", "2.5",
+            "--dt",        "0.02",     "--data-dir", "/tmp/d",    "--trace-events",
+            "--autoplay",  "--watch",  "--exec",     "level 7",   "--exec",
+            "win",         "--demo",   "--notch",    "40",        "--safe-area",
+            "12,0,12.5,34"}));
   ASSERT_EQ(r.error, "");
   const auto& o = r.options;
-  EXPECT_TRUE(o.headless && o.traceEvents && o.autoplay && o.demo);
+  EXPECT_TRUE(o.headless && o.traceEvents && o.autoplay && o.watch && o.demo);
   EXPECT_EQ(o.frames, 120);
   EXPECT_EQ(o.seconds, 2.5);
   EXPECT_FLOAT_EQ(o.dt, 0.02f);
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.exec, (std::vector<std::string>{"level 7", "win"}));
   EXPECT_EQ(o.notch, 40);
+  EXPECT_EQ(std::vector<float>(o.safeArea, o.safeArea + 4), (std::vector<float>{12, 0, 12.5f, 34}));
   auto shot = ParseLaunchOptions(Args({"--screenshot", "a.png", "--at-frame", "0"}));
   EXPECT_EQ(shot.error, "");
   EXPECT_EQ(shot.options.screenshotPath, "a.png");
   EXPECT_EQ(shot.options.atFrame, 0);
+  auto sized = ParseLaunchOptions(Args({"--window", "1080x1920"}));
+  EXPECT_EQ(sized.error, "");
+  EXPECT_EQ(sized.options.windowWidth, 1080);
+  EXPECT_EQ(sized.options.windowHeight, 1920);
 }
 
 TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
@@ -46,12 +53,21 @@ TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
       {{"--frames", "12x"}, "bad value for --frames: 12x"},
       {{"--dt", "-1"}, "bad value for --dt: -1"},
       {{"--dt", "nan"}, "bad value for --dt: nan"},
+      {{"--dt", "1e-300"}, "bad value for --dt: 1e-300"},
       {{"--seconds", "0"}, "bad value for --seconds: 0"},
       {{"--data-dir", ""}, "bad value for --data-dir: "},
+      {{"--safe-area", "1,2,3"}, "bad value for --safe-area: 1,2,3"},
+      {{"--safe-area", "1,2,3,4,5"}, "bad value for --safe-area: 1,2,3,4,5"},
+      {{"--safe-area", "1,-2,3,4"}, "bad value for --safe-area: 1,-2,3,4"},
+      {{"--safe-area", "1,,3,4"}, "bad value for --safe-area: 1,,3,4"},
       {{"--screenshot", "a.png"}, "--screenshot and --at-frame go together"},
       {{"--at-frame", "3"}, "--screenshot and --at-frame go together"},
       {{"--headless", "--screenshot", "a.png", "--at-frame", "3"},
        "--screenshot needs a window; it cannot be used with --headless"},
+      {{"--window", "1080"}, "bad value for --window: 1080"},
+      {{"--window", "0x1920"}, "bad value for --window: 0x1920"},
+      {{"--window", "1080x"}, "bad value for --window: 1080x"},
+      {{"--headless", "--window", "1080x1920"}, "--window cannot be used with --headless"},
       {{"--frames", "10", "--screenshot", "a.png", "--at-frame", "20"},
        "--at-frame is after the last frame (--frames)"},
   };

@@ -92,6 +92,17 @@ struct SpendGems : IGameEvent {
   }
 };
 
+// A key picked up in the level (the key prop); the key counter adds it.
+struct AddKeys : IGameEvent {
+  static constexpr const char* kName = "Events.Progression.AddKeys";
+  int count;
+  explicit AddKeys(int count) : count(count) {}
+  template <class V>
+  void Visit(V& v) const {
+    v("count", count);
+  }
+};
+
 struct GemCountChanged : IGameEvent {
   static constexpr const char* kName = "Events.Progression.GemCountChanged";
   int gemCount;

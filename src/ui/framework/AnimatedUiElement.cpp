@@ -1,5 +1,6 @@
 #include "ui/framework/AnimatedUiElement.h"
 
+#include "audio/AudioManager.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -15,7 +16,7 @@ using engine::Sequence;
 using engine::Vec3;
 
 void PlayClickSound() {
-  // Silent until the sound manager is in: SfxManager::Play("click") belongs here.
+  AudioManager::PlaySound("click");
 }
 
 void AnimatedUiElement::Reflect(engine::Fields<AnimatedUiElement>& f) {

@@ -1,7 +1,6 @@
 #include "ui/framework/Ui.h"
 
 #include "core/App.h"
-#include "engine/assets/Layers.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiSystem.h"
@@ -127,8 +126,7 @@ void Ui::SetActive(GameObject& object, bool active) {
   if (auto* root = object.GetComponent<engine::UiRoot>()) {
     if (root->enabled() != active) {
       root->setEnabled(active);
-      int layer = engine::Layers::NameToIndex(active ? "UI" : "Default");
-      DSceneObject::SetLayer(object, layer, true);
+      DSceneObject::SetLayer(object, active ? "UI" : "Default", true);
     }
     return;
   }

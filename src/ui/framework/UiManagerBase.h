@@ -24,6 +24,8 @@
 #include "ui/framework/UiElement.h"
 
 class UiManagerBase : public engine::Component {
+  ENGINE_COMPONENT(UiManagerBase)
+
  public:
   using Arguments = std::vector<std::any>;
 

@@ -1,3 +1,28 @@
 #include "ui/hud/KeyGroup.h"
 
+#include "core/EventManager.h"
+#include "core/events/CoreEvents.h"
+#include "ui/screens/ScreenParts.h"
+
 ENGINE_REGISTER_COMPONENT(KeyGroup)
+
+void KeyGroup::Reflect(engine::Fields<KeyGroup>& f) {
+  f.Add("keyCount", &KeyGroup::keyCount);
+}
+
+void KeyGroup::Init() {
+  const char* names[] = {"Key1", "Key2", "Key3"};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = ScreenParts::Child(*this, names[i]);
+  if (!listenersInitialized && EventManager::instance) {
+    listenersInitialized = true;
+    EventManager::instance->AddListener<Events::Core::Init>(this, [this] { ShowKeys(); });
+  }
+}
+
+void KeyGroup::ShowKeys() {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    bool held = static_cast<int>(i) < keyCount;
+    ScreenParts::SetActive(ScreenParts::Child(keys[i].get(), "Active"), held);
+    ScreenParts::SetActive(ScreenParts::Child(keys[i].get(), "Inactive"), !held);
+  }
+}

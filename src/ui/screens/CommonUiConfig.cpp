@@ -4,6 +4,7 @@
 
 void CommonUiConfig::Reflect(engine::Fields<CommonUiConfig>& f) {
   f.Add("startMenuMinLevel", &CommonUiConfig::startMenuMinLevel)
+      .Add("startMenuBottomButtons", &CommonUiConfig::startMenuBottomButtons)
       .Add("hasStartOverlay", &CommonUiConfig::hasStartOverlay)
       .Add("showRestartButton", &CommonUiConfig::showRestartButton)
       .Add("showSkipLevelButton", &CommonUiConfig::showSkipLevelButton)

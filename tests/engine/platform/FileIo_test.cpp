@@ -1,5 +1,6 @@
 #include "engine/platform/FileIo.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,10 +28,14 @@ TEST_F(PlatformFileIo, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
 TEST_F(PlatformFileIo, FailedWriteKeepsTheOldContentAndSaysWhy) {
   const std::string path = folder + "/data.bin";
   testing_support::WriteRaw(path, {7});
-  std::filesystem::create_directory(path + FileIo::TEMP_SUFFIX);
+  FileIo::SetFaultHook([](FileIo::Step step, const std::string&) {
+    return step == FileIo::Step::Open ? EACCES : 0;
+  });
   std::string error;
   EXPECT_FALSE(FileIo::WriteAtomic(path, Bytes{1, 2}, error));
-  EXPECT_EQ(error, "Could not open \"" + path + ".tmp\": Is a directory");
+  FileIo::SetFaultHook({});
+  EXPECT_TRUE(error.starts_with("Could not open \"" + path + "."));
+  EXPECT_TRUE(error.ends_with(std::string(FileIo::TEMP_SUFFIX) + "\": Permission denied"));
   EXPECT_EQ(testing_support::ReadRaw(path), Bytes{7});
 
   EXPECT_FALSE(FileIo::WriteAtomic(folder + "/missing/x.bin", Bytes{1}, error));

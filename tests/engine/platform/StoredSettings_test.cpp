@@ -1,10 +1,12 @@
 #include "engine/platform/StoredSettings.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/AsyncJob.h"
+#include "engine/platform/FileIo.h"
 #include "src/persistence/SaveFolderFixture.h"
 
 using engine::StoredSettings;
@@ -100,13 +102,17 @@ TEST_F(PlatformStoredSettings, DamagedFileIsReportedAndReplacedByDefaults) {
 }
 
 TEST_F(PlatformStoredSettings, FailedSaveIsReported) {
-  std::filesystem::create_directory(path + ".tmp");
+  engine::FileIo::SetFaultHook([](engine::FileIo::Step step, const std::string&) {
+    return step == engine::FileIo::Step::Open ? EACCES : 0;
+  });
   StoredSettings::SetInt("a", 1);
   StoredSettings::Save();
   engine::AsyncJobs::WaitAll();
-  EXPECT_EQ(log.Errors(),
-            std::vector<std::string>{"Could not save stored settings: Could not open \"" + path +
-                                     ".tmp\": Is a directory"});
+  engine::FileIo::SetFaultHook({});
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_TRUE(log.Errors()[0].starts_with("Could not save stored settings: Could not open \"" +
+                                          path + "."));
+  EXPECT_TRUE(log.Errors()[0].ends_with("\": Permission denied"));
 }
 
 }  // namespace

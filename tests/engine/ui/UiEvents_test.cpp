@@ -182,6 +182,34 @@ TEST_F(UiEvents, EventsBubbleToTheNearestHandlerAbove) {
             (std::vector<std::string>{"Panel enter", "Panel down", "Panel up", "Panel click"}));
 }
 
+// A second recorder that keeps the event from the handlers after it.
+class StoppingRecorder : public PointerRecorder {
+  ENGINE_COMPONENT(StoppingRecorder)
+ public:
+  void OnPointerDown(const PointerEvent& e) override {
+    g_events->push_back("stopper down");
+    e.StopPropagation();
+  }
+};
+
+TEST_F(UiEvents, EveryHandlerOnTheObjectHearsTheEventInOrderUntilOneStopsIt) {
+  GameObject* canvas = Root();
+  GameObject* go = Element(canvas, "Button", {200, 80});
+  auto* button = go->AddComponent<Button>();
+  int clicks = 0;
+  button->AddListener([&] { ++clicks; });
+  go->AddComponent<PointerRecorder>();
+  go->AddComponent<StoppingRecorder>();
+  go->AddComponent<PointerRecorder>();
+  Down({288, 640});
+  Up({288, 640});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"Button enter", "Button enter", "Button enter", "Button down",
+                                      "stopper down", "Button up", "Button up", "Button up",
+                                      "Button click", "Button click", "Button click"}));
+}
+
 TEST_F(UiEvents, ButtonClicksOnlyWhenItAndItsGroupsAreInteractable) {
   GameObject* canvas = Root();
   GameObject* go = Element(canvas, "Play", {200, 80});

@@ -77,7 +77,21 @@ TEST_F(AppTest, TheShippedConfigurationLoads) {
   ASSERT_NE(config, nullptr);
   EXPECT_EQ(config->TargetStore(), Store::UNDEFINED);
   EXPECT_EQ(config->SignatureColor(), (engine::Color{0.08f, 0.4f, 1.0f, 1.0f}));
+  // The UI's pop-in: from nothing, past full size, and resting at full size.
+  const engine::AnimationCurve& elastic = config->UiElasticEase();
+  EXPECT_EQ(elastic.Evaluate(0), 0);
+  EXPECT_GT(elastic.Evaluate(0.3f), 1);
+  EXPECT_EQ(elastic.Evaluate(1), 1);
   EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(AppTest, AnEaseCurveWithoutKeysIsRefused) {
+  engine::Assets::SetRoot(GAME_TESTS_DIR "/fixtures/appcore");
+  EXPECT_EQ(engine::Assets::LoadConfig<AppConfig>("configs/EmptyEase"), nullptr);
+  engine::Assets::SetRoot(GAME_ASSETS_DIR);
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                              "Asset \"configs/EmptyEase\", field \"AppConfig.elasticEase\": "
+                              "expected at least one curve key, got none"}));
 }
 
 // The shipped start-up scene on an empty data folder, run as the game runs it: the managers queue
@@ -101,11 +115,14 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   bus.AddListener<Events::Core::PreInit>(&recorder, [this] { events.push_back("PreInit"); });
   bus.AddListener<Events::Core::Init>(&recorder, [this] { events.push_back("Init"); });
   Step();
-  // Every manager's step, in the scene's order, then the start-up manager's own.
+  // Every manager's step, in the scene's order, then the start-up manager's own, then those of
+  // the scene's later objects (the audio object, the developer tools, the level pool).
   EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
             (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
                                       "ScoreManager", "GemManager", "ChallengesManager",
-                                      "TweenSystem", "Garbage collection"}));
+                                      "SessionManager", "RetentionManager", "NotificationManager",
+                                      "TweenSystem", "Garbage collection", "DebugConsole",
+                                      "LevelPool", "AdManager", "SfxManager", "VibrationManager"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {

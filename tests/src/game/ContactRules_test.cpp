@@ -135,6 +135,8 @@ class ReturnedHouseTest : public GameplayTest, public testing::WithParamInterfac
     ASSERT_EQ(houses.size(), 2u);
     a = houses[0];
     b = houses[1];
+    // The leader's sword would cut down the defenders these cases count.
+    leader->GetComponent<FightScript>()->sword = nullptr;
     Steps(1);
     InFrontOf(*a);
     Seconds(0.2f);

@@ -24,6 +24,8 @@ class EnemyHouseTest : public GameplayTest {
     house = &Get<EnemyHouseScript>("Enemy House");
     army = leader->GetComponent<FollowedMatrix>();
     defenders = house->enemySoldiers;
+    // The leader's sword would cut the defenders down as they come out; these cases count them.
+    leader->GetComponent<FightScript>()->sword = nullptr;
     Steps(1);
   }
   // Collects the soldiers waiting at the friendly house into the army.

@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0xC6025B853B34CA9CULL;
+constexpr std::uint64_t kGoldenHash = 0xE15D60BE55A8BFACULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 

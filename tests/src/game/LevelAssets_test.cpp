@@ -135,7 +135,7 @@ std::string LevelPath(int n) {
 
 TEST(LevelAssetsTool, GeneratedFilesMatchTheirSources) {
   TempDir scratch;
-  ToolRun run = RunTool(scratch.path / "out", kAssets / "levels", scratch.path);
+  ToolRun run = RunTool(scratch.path / "out", kAssets / "level-sources", scratch.path);
   ASSERT_EQ(run.status, 0) << run.errors;
 
   auto fresh = GeneratedFiles(scratch.path / "out");
@@ -193,6 +193,9 @@ TEST(LevelAssetsTool, RefusesBadSourcesWithTheReasonAndWritesNothing) {
        "unknown map character 'x'"},
       {"open map", {{"level1.txt", "map\n.@.\n"}}, "map without end"},
       {"no enemy house", {{"level1.txt", map}}, "at least one enemy house"},
+      {"cut off by the sea",
+       {{"level1.txt", "map\n.@~..\n..~..\nend\nenemy at=3,0 exit=Down\n"}},
+       "level1.txt:5: cell 3,0 cannot be reached over the ground from the leader's start"},
       {"a gap in the numbers",
        {{"level1.txt", map + "enemy at=1,0\n"}, {"level3.txt", map + "enemy at=1,0\n"}},
        "level2.txt is missing"},

@@ -1,9 +1,11 @@
 #include "persistence/GameSaveManager.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/platform/FileIo.h"
 #include "persistence/GameSave.h"
 #include "src/persistence/SaveFolderFixture.h"
 
@@ -133,47 +135,67 @@ TEST_F(PersistenceGameSaveManager, WaitingWritesAreFlushedOnPauseAndOnQuit) {
   }
 }
 
-TEST_F(PersistenceGameSaveManager, FailedWriteIsReportedAndRetried) {
-  // A folder where the temporary file must go makes the write fail.
-  const std::string blocker = SavePath("gems.bin.tmp");
-  std::filesystem::create_directory(blocker);
-  manager->Init();
-  SaveInt("gems.bin", 3);
-  Step();  // the writer starts the write
-  engine::AsyncJobs::WaitAll();
-  ASSERT_EQ(log.Errors().size(), 1u);
-  EXPECT_EQ(log.Errors()[0], "Could not write save \"gems.bin\": Could not open \"" + blocker +
-                                 "\": Is a directory");
-  EXPECT_EQ(QueuedNames(), std::vector<std::string>{"gems.bin"});
+// A full disk at each step of a write: the previous content survives, the failure is said
+// once, and the write is tried again after a pause (not every frame) until it lands.
+TEST_F(PersistenceGameSaveManager, AFullDiskAtAnyStepKeepsThePreviousSaveAndRetriesLater) {
+  using Step = engine::FileIo::Step;
+  for (Step failing : {Step::Open, Step::Write, Step::Sync, Step::Close, Step::Rename}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    log.Clear();
+    PutSaveFile("gems.bin", IntFile(1));
+    std::filesystem::remove(SavePath("gems.bin1"));
+    int attempts = 0;
+    engine::FileIo::SetFaultHook([&](Step step, const std::string& path) {
+      const bool mainFile = path.find("gems.bin1") == std::string::npos;
+      if (mainFile && step == Step::Open) ++attempts;
+      return mainFile && step == failing ? ENOSPC : 0;
+    });
+    manager->Init();
+    SaveInt("gems.bin", 3);
+    RunWriter(60);  // a second of frames
+    EXPECT_EQ(attempts, 1) << "a failing write is not retried every frame";
+    EXPECT_EQ(SaveFile("gems.bin"), IntFile(1));
+    EXPECT_EQ(SaveFile("gems.bin1"), IntFile(1));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("Could not write save \"gems.bin\""), std::string::npos);
+    EXPECT_NE(log.Errors()[0].find("No space left on device"), std::string::npos);
+    EXPECT_TRUE(manager->failing());
 
-  std::filesystem::remove(blocker);
-  RunWriter();
-  EXPECT_EQ(SaveFile("gems.bin"), IntFile(3));
-  EXPECT_EQ(log.Errors().size(), 1u);
-}
-
-TEST_F(PersistenceGameSaveManager, WriteThatKeepsFailingIsGivenUpAfterItsAttempts) {
-  std::filesystem::create_directory(SavePath("gems.bin.tmp"));
-  manager->Init();
-  SaveInt("gems.bin", 3);
-  RunWriter(10);
-  const auto errors = log.Errors();
-  ASSERT_EQ(errors.size(), Internal::GameSaveManager::MAX_WRITE_ATTEMPTS + 1u);
-  EXPECT_EQ(errors.back(), "Gave up writing save \"gems.bin\" after 3 attempts");
-  EXPECT_TRUE(manager->saveQueue().empty());
-  EXPECT_FALSE(GameSave::Exists("gems.bin"));
+    RunWriter(60 * 6);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(log.Errors().size(), 1u) << "said once per spell of failures";
+    engine::FileIo::SetFaultHook({});
+    RunWriter(60 * 6);
+    EXPECT_EQ(SaveFile("gems.bin"), IntFile(3));
+    EXPECT_FALSE(manager->failing());
+    for (const auto& entry : std::filesystem::directory_iterator(GameSave::GetSavesDirectory())) {
+      EXPECT_FALSE(entry.path().string().ends_with(engine::FileIo::TEMP_SUFFIX)) << entry.path();
+    }
+  }
 }
 
 TEST_F(PersistenceGameSaveManager, FailedBackupIsReportedAndTheWriteGoesOn) {
   PutSaveFile("score.bin", IntFile(1));
-  std::filesystem::create_directory(SavePath("score.bin1.tmp"));
+  engine::FileIo::SetFaultHook([](engine::FileIo::Step step, const std::string& path) {
+    return step == engine::FileIo::Step::Open && path.find("score.bin1") != std::string::npos ? EIO
+                                                                                              : 0;
+  });
   manager->Init();
   SaveInt("score.bin", 2);
   RunWriter();
+  engine::FileIo::SetFaultHook({});
   EXPECT_EQ(SaveFile("score.bin"), IntFile(2));
-  EXPECT_EQ(log.Errors(),
-            std::vector<std::string>{"Could not back up \"score.bin\": Could not open \"" +
-                                     SavePath("score.bin1.tmp") + "\": Is a directory"});
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_TRUE(log.Errors()[0].starts_with("Could not back up \"score.bin\": Could not open"));
+}
+
+TEST_F(PersistenceGameSaveManager, StartUpMakesTheFolderAndClearsWhatKilledWritesLeft) {
+  const std::string leftover = SavePath("gems.bin.4242.7") + engine::FileIo::TEMP_SUFFIX;
+  testing_support::WriteRaw(leftover, Bytes{1, 2});
+  std::filesystem::remove_all(SavePath("sub"));
+  engine::GameObject::Create("Second")->AddComponent<Internal::GameSaveManager>();
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_TRUE(log.Contains("Removed 1 unfinished save writes"));
 }
 
 TEST_F(PersistenceGameSaveManager, QueuedBytesArePrivateToTheQueue) {

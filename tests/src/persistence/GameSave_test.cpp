@@ -132,8 +132,9 @@ TEST_F(PersistenceGameSave, ReadingPastTheEndReturnsTheFallbackAfterTheGoodField
   EXPECT_EQ(read.ReadInt(-1), -1);
   EXPECT_EQ(read.ReadString("none"), "none");
   EXPECT_EQ(log.Errors(),
-            (std::vector<std::string>{"Unexpected end of save data: 4 bytes needed, 0 left",
-                                      "Unexpected end of save data: 1 bytes needed, 0 left"}));
+            (std::vector<std::string>{
+                "Save file \"score.bin\": Unexpected end of save data: 4 bytes needed, 0 left",
+                "Save file \"score.bin\": Unexpected end of save data: 1 bytes needed, 0 left"}));
 }
 
 TEST_F(PersistenceGameSave, MissingFileWarnsAndEveryReadFallsBack) {
@@ -175,8 +176,13 @@ TEST_F(PersistenceGameSave, ZeroLengthFileTurnsToItsBackup) {
     GameSave read = LoadOf("gems.bin");
     EXPECT_EQ(log.Errors(), std::vector<std::string>{c.error});
     EXPECT_EQ(read.ReadInt(-1), c.expectedValue);
-    EXPECT_FALSE(GameSave::Exists("gems.bin"));
+    EXPECT_FALSE(std::filesystem::exists(SavePath("gems.bin")));
     EXPECT_EQ(std::filesystem::exists(SavePath("gems.bin1")), c.backupExists);
+    // A recovered file is written back at once.
+    if (c.expectedValue > 0) {
+      ASSERT_EQ(manager->saveQueue().size(), 1u);
+      EXPECT_EQ(manager->saveQueue().front().data, c.backup);
+    }
   }
 }
 
@@ -238,24 +244,50 @@ TEST_F(PersistenceGameSave, DamagedFilesFallBackFieldByField) {
     EXPECT_EQ(read.GetVersion(), c.version);
     EXPECT_EQ(read.ReadInt(-1), c.firstInt);
     EXPECT_EQ(read.ReadString("fallback"), c.string);
-    EXPECT_EQ(log.Errors(), c.errors);
+    std::vector<std::string> named;
+    for (const std::string& e : c.errors) named.push_back("Save file \"damaged.bin\": " + e);
+    EXPECT_EQ(log.Errors(), named);
+    EXPECT_EQ(read.IsDamaged(), !c.errors.empty());
   }
 }
 
 TEST_F(PersistenceGameSave, RandomBytesNeverReadOutOfBounds) {
   std::mt19937 random(1234);
   for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
     Bytes file(random() % 64);
     for (auto& byte : file) byte = static_cast<std::uint8_t>(random());
     PutSaveFile("random.bin", file);
+    log.Clear();
     GameSave read = LoadOf("random.bin");
-    read.ReadString("");
-    read.ReadDouble(0);
-    read.ReadBool(false);
-    read.ReadString("");
-    read.ReadLong(0);
+    EXPECT_EQ(read.IsDamaged(), !file.empty() && file.size() < 4) << "only the version is read";
+    // Each read either succeeds quietly or returns its fallback with one error naming the
+    // file; after the first failure every read fails. What a string holds came from the file.
+    bool failed = read.IsDamaged();
+    std::size_t errors = log.Errors().size();
+    auto check = [&](bool gotFallback) {
+      const bool newError = log.Errors().size() > errors;
+      errors = log.Errors().size();
+      EXPECT_EQ(newError, read.IsDamaged() && (failed || newError));
+      if (failed) {
+        EXPECT_TRUE(newError && gotFallback) << "a read after a failure";
+      }
+      if (newError) {
+        EXPECT_TRUE(gotFallback);
+        EXPECT_TRUE(log.Errors().back().starts_with("Save file \"random.bin\": "));
+      }
+      failed = failed || newError;
+    };
+    const std::string kFallbackText = "\x01 fallback";
+    const std::string text = read.ReadString(kFallbackText);
+    check(text == kFallbackText);
+    auto fromFile = [&](const std::string& t) { return t == kFallbackText ? 0 : t.size(); };
+    check(read.ReadLong(0x7EADBEEF12345678) == 0x7EADBEEF12345678);
+    check(read.ReadBool(true) && read.IsDamaged());
+    const std::string more = read.ReadString(kFallbackText);
+    check(more == kFallbackText);
+    EXPECT_LE(fromFile(text) + fromFile(more), file.size());
   }
-  SUCCEED();  // the sanitizer build checks the reads
 }
 
 TEST_F(PersistenceGameSave, BadVersionArgumentsAreReported) {
@@ -288,9 +320,11 @@ TEST_F(PersistenceGameSave, MisusedSavesWarnAndDoNothing) {
   EXPECT_TRUE(manager->saveQueue().empty());
 }
 
-TEST_F(PersistenceGameSave, ConstructionCreatesTheSavesFolder) {
+TEST_F(PersistenceGameSave, TheSavesFolderIsMadeAtStartUpNotByEachSave) {
   std::filesystem::remove_all(GameSave::GetSavesDirectory());
   GameSave read(GameSave::Type::READ, -1);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Saves"));
+  EXPECT_TRUE(GameSave::CreateSavesDirectory());
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/Saves"));
 }
 

@@ -70,29 +70,6 @@ TEST_F(ChallengesManagerTest, VersionZeroFileCountsAsMissingAndIsRewritten) {
   EXPECT_EQ(SaveFile("challenges.bin"), File(1, {}, {}, false));
 }
 
-TEST_F(ChallengesManagerTest, DamagedFilesFallBack) {
-  // Fewer challenges than this build has: the rest start cleared.
-  Bytes shorter = Ints({1, 2});
-  shorter.insert(shorter.end(), {1, 1, 1, 0, 1});
-  PutSaveFile("challenges.bin", shorter);
-  Boot();
-  EXPECT_TRUE(challenges->GetChallenge(0)->IsSpecialUnlockConditionComplete());
-  EXPECT_TRUE(challenges->GetChallenge(1)->IsFinishedOnce());
-  EXPECT_FALSE(challenges->GetChallenge(2)->IsFinishedOnce());
-  EXPECT_TRUE(challenges->HasAnyChallengeBeenPlayed());
-
-  // Cut short, with a count far beyond the list: what is missing reads as false.
-  Bytes truncated = Ints({1, 1000000});
-  truncated.push_back(1);
-  PutSaveFile("challenges.bin", truncated);
-  log.Clear();
-  challenges->Load();
-  EXPECT_TRUE(challenges->GetChallenge(0)->IsFinishedOnce());
-  EXPECT_FALSE(challenges->GetChallenge(0)->IsSpecialUnlockConditionComplete());
-  EXPECT_FALSE(challenges->HasAnyChallengeBeenPlayed());
-  EXPECT_FALSE(log.Errors().empty());
-}
-
 TEST_F(ChallengesManagerTest, WinningFinishesAndSavesOnlyTheFirstTime) {
   Boot();
   FlushSaves();

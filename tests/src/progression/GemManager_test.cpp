@@ -1,5 +1,7 @@
 #include "progression/GemManager.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/events/ProgressionEvents.h"
@@ -83,22 +85,34 @@ TEST_F(GemManagerTest, SpendingMoreThanTheBalanceIsRefusedSilently) {
 }
 
 TEST_F(GemManagerTest, CommandsCreditAndDebitThroughTheEvents) {
+  constexpr int MAX = std::numeric_limits<int>::max();
   const struct {
     int balance;
     const char* line;
+    bool accepted;
     int after;
     int particleBursts;
   } cases[] = {
-      {0, "addgems -5", 5, 1},   {0, "addgems 1", 1, 0},     {0, "addgems 0", 0, 0},
-      {30, "setgems 0", 0, 0},   {30, "setgems -4", 0, 0},   {30, "setgems 42", 42, 1},
-      {30, "setgems 30", 30, 0}, {30, "spendgems 50", 0, 0}, {30, "spendgems -5", 25, 0},
+      {0, "addgems -5", false, 0, 0},
+      {0, "addgems 1", true, 1, 0},
+      {0, "addgems 0", true, 0, 0},
+      {30, "setgems 0", true, 0, 0},
+      {30, "setgems -4", false, 30, 0},
+      {30, "setgems 42", true, 42, 1},
+      {30, "setgems 30", true, 30, 0},
+      {30, "spendgems 50", true, 0, 0},
+      {30, "spendgems -5", false, 30, 0},
+      {30, "spendgems -2147483648", false, 30, 0},
+      // The balance saturates instead of overflowing into a negative saved count.
+      {30, "addgems 2147483647", true, MAX, 1},
+      {MAX, "addgems 5", true, MAX, 1},
   };
   Boot(0);
   auto particles = Record<Events::UI::AddGemParticlesWorld>();
   for (const auto& c : cases) {
     gems->gemCount = c.balance;
     particles->clear();
-    EXPECT_TRUE(Run(c.line)) << c.line;
+    EXPECT_EQ(Run(c.line), c.accepted) << c.line;
     EXPECT_EQ(gems->GetGemCount(), c.after) << c.line;
     EXPECT_EQ(static_cast<int>(particles->size()), c.particleBursts) << c.line;
   }

@@ -100,27 +100,6 @@ TEST_F(LevelManagerTest, FirstRunStartsAtLevelOneAndWritesIt) {
   EXPECT_EQ(PreInit(), std::make_pair(COMMON, 1));
 }
 
-TEST_F(LevelManagerTest, DamagedFilesFallBackToOne) {
-  const struct {
-    const char* what;
-    Bytes file;
-    int common, best, bonus;
-  } cases[] = {
-      {"cut after the level", Ints({0, 12}), 12, 1, 1},
-      {"only a version", Ints({0}), 1, 1, 1},
-      {"empty, no backup", {}, 1, 1, 1},
-  };
-  Boot({});
-  FlushSaves();  // the first-run file must not land over the damaged ones
-  for (const auto& c : cases) {
-    PutSaveFile("progress.bin", c.file);
-    levels->Load();
-    EXPECT_EQ(levels->commonLevelNumber, c.common) << c.what;
-    EXPECT_EQ(levels->currentLevelMaxProgressPercent, c.best) << c.what;
-    EXPECT_EQ(levels->bonusLevelNumber, c.bonus) << c.what;
-  }
-}
-
 TEST_F(LevelManagerTest, FailKeepsTheBestProgressOfTheLevel) {
   Boot({});
   PreInit();

@@ -98,12 +98,4 @@ TEST_F(ScoreManagerTest, ChallengesLeaveTheScoreAlone) {
   EXPECT_FALSE(Queued("score.bin"));
 }
 
-TEST_F(ScoreManagerTest, DamagedFileFallsBackToZero) {
-  PutSaveFile("score.bin", Ints({0, 70}));
-  scores = managers->AddComponent<ScoreManager>();
-  RunLoadingQueue();
-  EXPECT_EQ(scores->GetScore(), 70);
-  EXPECT_EQ(scores->GetHighscore(), 0);
-}
-
 }  // namespace

@@ -1,15 +1,14 @@
 #include "utils/DSceneObject.h"
 
 #include "common/RuntimeFixture.h"
+#include "core/ObjectPool.h"
+#include "core/ReusableObject.h"
+#include "engine/core/Log.h"
 
 using namespace engine;
 using testing_support::RuntimeTest;
 
 namespace {
-
-class Reusable : public Component {
-  ENGINE_COMPONENT(Reusable)
-};
 
 GameObject* ChildOf(GameObject* parent, const std::string& name) {
   GameObject* child = GameObject::Create(name);
@@ -29,34 +28,35 @@ TEST_F(SceneObjectHelpers, DestroySafeDetachesAtOnceAndDestroysAtTheEndOfTheFram
   EXPECT_FALSE(child);
 }
 
-TEST_F(SceneObjectHelpers, SetLayerReachesDescendantsOnlyWhenRecursive) {
+TEST_F(SceneObjectHelpers, SetLayerByNameReachesDescendantsOnlyWhenRecursive) {
   GameObject* root = GameObject::Create("Root");
   GameObject* child = ChildOf(root, "Child");
   GameObject* grandchild = ChildOf(child, "Grandchild");
-  DSceneObject::SetLayer(*root, 5, false);
+  EXPECT_TRUE(DSceneObject::SetLayer(*root, "UI", false));
   EXPECT_EQ(root->layer(), 5);
   EXPECT_EQ(child->layer(), 0);
-  DSceneObject::SetLayer(*root, 8, true);
-  EXPECT_EQ(child->layer(), 8);
-  EXPECT_EQ(grandchild->layer(), 8);
+  EXPECT_TRUE(DSceneObject::SetLayer(*root, "Water", true));
+  const int water = root->layer();
+  EXPECT_NE(water, 5);
+  EXPECT_EQ(child->layer(), water);
+  EXPECT_EQ(grandchild->layer(), water);
+
+  std::vector<std::string> errors;
+  int sink = Log::AddSink([&](const LogEntry& e) { errors.push_back(e.message); });
+  EXPECT_FALSE(DSceneObject::SetLayer(*root, "Nowhere", true));
+  Log::RemoveSink(sink);
+  EXPECT_EQ(errors, std::vector<std::string>{"No render layer named \"Nowhere\""});
+  EXPECT_EQ(grandchild->layer(), water);
 }
 
 TEST_F(SceneObjectHelpers, RecycleAllChildrenPoolsReusablesAndDestroysTheRest) {
   GameObject* parent = GameObject::Create("Parent");
-  GameObject* pool = GameObject::Create("Pool");
+  ObjectPool* pool = GameObject::Create("Pool")->AddComponent<ObjectPool>();
   GameObject* pooled = ChildOf(parent, "Pooled");
-  pooled->AddComponent<Reusable>();
+  pooled->AddComponent<ReusableObject>();
   Ref<GameObject> plain = ChildOf(parent, "Plain");
-  std::vector<std::string> order;
-  DSceneObject::RecycleAllChildren(*parent, [&](GameObject& child) {
-    order.push_back(child.name());
-    if (!child.GetComponent<Reusable>()) return false;
-    child.SetActive(false);
-    child.transform().SetParent(&pool->transform());
-    return true;
-  });
+  DSceneObject::RecycleAllChildren(*parent, *pool);
   Step();
-  EXPECT_EQ(order, (std::vector<std::string>{"Plain", "Pooled"}));
   EXPECT_EQ(parent->transform().childCount(), 0);
   EXPECT_FALSE(plain);
   EXPECT_FALSE(pooled->activeSelf());

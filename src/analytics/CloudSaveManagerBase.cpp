@@ -1,0 +1,5 @@
+#include "analytics/CloudSaveManagerBase.h"
+
+CloudSaveManagerBase::~CloudSaveManagerBase() {
+  if (instance == this) instance = nullptr;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The way in to the sound manager on the same object. The static PlaySound helpers are for
+// gameplay and UI code that also runs in tests without any audio: they do nothing when there is
+// no audio manager.
+#include <string>
+#include <vector>
+
+#include "audio/PlayingSoundEffect.h"
+#include "audio/SfxConfig.h"
+#include "engine/core/Component.h"
+
+class SfxManager;
+
+class AudioManager : public engine::Component {
+  ENGINE_COMPONENT(AudioManager)
+ public:
+  static inline AudioManager* instance = nullptr;
+  // The id of the game's own effect configuration.
+  static constexpr const char* GAME_SFX_CONFIG = "game";
+
+  SfxManager* sfx = nullptr;
+  // Further effect configurations (the game's own), registered with the sound manager.
+  std::vector<SfxConfig*> sfxConfigs;
+
+  static SfxManager* Sfx() { return instance ? instance->sfx : nullptr; }
+  // The effect from the "default" configuration, or from the configuration config.
+  static PlayingSoundEffect PlaySound(const std::string& id);
+  static PlayingSoundEffect PlaySound(const std::string& config, const std::string& id);
+  // An effect of the game's own configuration ("hit", "coin-pickup", "build", ...).
+  static PlayingSoundEffect PlayGameSound(const std::string& id) {
+    return PlaySound(GAME_SFX_CONFIG, id);
+  }
+
+  static void Reflect(engine::Fields<AudioManager>& f);
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+};

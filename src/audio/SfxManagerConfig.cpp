@@ -1,0 +1,3 @@
+#include "audio/SfxManagerConfig.h"
+
+ENGINE_REGISTER_CONFIG(SfxManagerConfig)

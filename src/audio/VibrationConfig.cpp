@@ -1,0 +1,3 @@
+#include "audio/VibrationConfig.h"
+
+ENGINE_REGISTER_CONFIG(VibrationConfig)

@@ -1,0 +1,3 @@
+#include "game/FaceTheCamera.h"
+
+ENGINE_REGISTER_COMPONENT(FaceTheCamera)

@@ -1,0 +1,76 @@
+#include "persistence/RetentionManager.h"
+
+#include "core/EventManager.h"
+#include "core/ResourceManager.h"
+#include "core/Singleton.h"
+#include "core/events/DataStorageEvents.h"
+#include "engine/assets/TypeRegistry.h"
+#include "persistence/GameSave.h"
+
+using engine::LocalClock;
+
+void RetentionManager::Awake() {
+  Singleton::SetInstance(this, instance);
+}
+
+void RetentionManager::Start() {
+  EventManager::instance->AddListener<Events::DataStorage::CloudSaveLoaded>(this,
+                                                                            [this] { Load(); });
+  ResourceManager::instance->AddToLoadingQueue([this] { Init(); }, LOADING_STEP_NAME);
+}
+
+void RetentionManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void RetentionManager::Init() {
+  Load();
+  StartRoutine(StreakRoutine());
+}
+
+void RetentionManager::Load() {
+  if (!GameSave::Exists(SAVE_FILE_NAME)) {
+    firstTime = consecutiveStartTime = LocalClock::NowLocal();
+    consecutiveDayCount = 1;
+    Save();
+    return;
+  }
+  GameSave save(GameSave::Type::READ, -1);
+  save.Load(SAVE_FILE_NAME);
+  firstTime = LocalClock::FromTicks(save.ReadLong(0));
+  consecutiveStartTime = LocalClock::FromTicks(save.ReadLong(0));
+  consecutiveDayCount = save.ReadInt(0);
+}
+
+void RetentionManager::Save() const {
+  GameSave save(GameSave::Type::WRITE, SAVE_FILE_VERSION);
+  save.WriteLong(LocalClock::ToTicks(firstTime));
+  save.WriteLong(LocalClock::ToTicks(consecutiveStartTime));
+  save.WriteInt(consecutiveDayCount);
+  save.Save(SAVE_FILE_NAME);
+}
+
+void RetentionManager::CheckStreak() {
+  // Only days of the month are compared, but the streak's last day and the day after are real
+  // calendar dates first: the 31st is followed by the 1st, not by a 32nd.
+  const int lastDay = LocalClock::AddDays(consecutiveStartTime, consecutiveDayCount - 1).day;
+  const int dayAfter = LocalClock::AddDays(consecutiveStartTime, consecutiveDayCount).day;
+  const engine::LocalDateTime now = LocalClock::NowLocal();
+  if (now.day == dayAfter) {
+    ++consecutiveDayCount;
+    Save();
+  } else if (now.day != lastDay) {
+    consecutiveDayCount = 1;
+    consecutiveStartTime = now;
+    Save();
+  }
+}
+
+engine::Routine RetentionManager::StreakRoutine() {
+  while (true) {
+    CheckStreak();
+    co_await engine::WaitForSeconds{STREAK_CHECK_INTERVAL};
+  }
+}
+
+ENGINE_REGISTER_COMPONENT(RetentionManager)

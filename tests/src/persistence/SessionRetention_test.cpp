@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/events/CoreEvents.h"
+#include "engine/platform/LocalClock.h"
+#include "persistence/RetentionManager.h"
+#include "persistence/SessionManager.h"
+#include "src/progression/ProgressionFixture.h"
+
+namespace {
+
+using engine::LocalClock;
+using engine::LocalDateTime;
+
+// Noon local time on a date, so that no test depends on the zone it runs in.
+std::time_t Noon(int year, int month, int day) {
+  return LocalClock::FromLocal({year, month, day, 12, 0, 0});
+}
+
+class SessionManagerTest : public testing_support::ProgressionTest {
+ protected:
+  void Boot() {
+    sessions = managers->AddComponent<SessionManager>();
+    starts = Count<Events::Core::SessionStart>();
+    RunLoadingQueue();
+  }
+  SessionManager* sessions = nullptr;
+  std::shared_ptr<int> starts;
+};
+
+TEST_F(SessionManagerTest, FirstInitOfARunStartsOneSession) {
+  Boot();
+  EventManager::instance->Call(Events::Core::Init());
+  EventManager::instance->Call(Events::Core::Init());  // a restart of the game scene
+  EXPECT_EQ(*starts, 1);
+  EXPECT_EQ(sessions->sessionNum, 1);
+  FlushSaves();
+  EXPECT_EQ(SaveFile("session.bin"), Ints({0, 1}));
+}
+
+TEST_F(SessionManagerTest, ABackgroundOfNinetySecondsStartsANewSession) {
+  PutSaveFile("session.bin", Ints({0, 6}));
+  Boot();
+  EventManager::instance->Call(Events::Core::Init());
+  ASSERT_EQ(sessions->sessionNum, 7);
+  const struct {
+    float seconds;
+    int sessionsAfter;
+  } cases[] = {{89.0f, 7}, {90.5f, 8}};
+  for (const auto& c : cases) {
+    runtime->SetApplicationPaused(true);
+    Step(static_cast<int>(c.seconds * 10), 0.1f);
+    runtime->SetApplicationPaused(false);
+    EXPECT_EQ(sessions->sessionNum, c.sessionsAfter) << c.seconds << " s in the background";
+  }
+  EXPECT_EQ(*starts, 2);
+}
+
+TEST_F(SessionManagerTest, PausesBeforeTheFirstSessionAreStartUp) {
+  Boot();
+  runtime->SetApplicationPaused(true);
+  Step(1000, 0.1f);
+  runtime->SetApplicationPaused(false);
+  EXPECT_EQ(*starts, 0);
+}
+
+class RetentionManagerTest : public testing_support::ProgressionTest {
+ protected:
+  ~RetentionManagerTest() override { LocalClock::SetNow(nullptr); }
+  void SetToday(int year, int month, int day) {
+    const std::time_t now = Noon(year, month, day);
+    LocalClock::SetNow([now] { return now; });
+  }
+  void PutStreak(LocalDateTime start, int count) {
+    testing_support::Bytes bytes;
+    const auto putLong = [&](std::int64_t v) {
+      for (int shift = 0; shift < 64; shift += 8) {
+        bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> shift));
+      }
+    };
+    bytes = Ints({0});
+    putLong(LocalClock::ToTicks(start));
+    putLong(LocalClock::ToTicks(start));
+    const testing_support::Bytes tail = Ints({count});
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    PutSaveFile("retention.bin", bytes);
+  }
+  RetentionManager* Boot() {
+    auto* retention = managers->AddComponent<RetentionManager>();
+    RunLoadingQueue();
+    return retention;
+  }
+};
+
+TEST_F(RetentionManagerTest, StreakGrowsHoldsOrBreaksByTheCalendar) {
+  const struct {
+    LocalDateTime start;
+    int count;
+    int today[3];
+    int countAfter;
+    int startDayAfter;
+  } cases[] = {
+      {{2026, 3, 5, 9, 0, 0}, 1, {2026, 3, 6}, 2, 5},    // the next day
+      {{2026, 3, 5, 9, 0, 0}, 2, {2026, 3, 8}, 1, 8},    // a day missed
+      {{2026, 3, 5, 9, 0, 0}, 2, {2026, 3, 6}, 2, 5},    // the same day again
+      {{2026, 1, 30, 9, 0, 0}, 2, {2026, 2, 1}, 3, 30},  // the 31st, then the 1st
+      {{2026, 2, 28, 9, 0, 0}, 1, {2026, 3, 1}, 2, 28},  // February's end
+      {{2026, 3, 5, 9, 0, 0}, 1, {2026, 4, 5}, 1, 5},    // a month later: unchanged
+  };
+  for (const auto& c : cases) {
+    PutStreak(c.start, c.count);
+    SetToday(c.today[0], c.today[1], c.today[2]);
+    auto* retention = managers->AddComponent<RetentionManager>();
+    retention->Load();
+    retention->CheckStreak();
+    EXPECT_EQ(retention->GetConsecutiveDayCount(), c.countAfter)
+        << c.start.month << "/" << c.start.day << " + " << c.count << " on " << c.today[1] << "/"
+        << c.today[2];
+    EXPECT_EQ(retention->consecutiveStartTime.day, c.startDayAfter);
+    engine::Destroy(retention);
+    Step();
+  }
+}
+
+TEST_F(RetentionManagerTest, FirstRunStartsAStreakOfOneAndSavesIt) {
+  SetToday(2026, 12, 24);
+  RetentionManager* retention = Boot();
+  EXPECT_EQ(retention->GetConsecutiveDayCount(), 1);
+  EXPECT_EQ(retention->firstTime, (LocalDateTime{2026, 12, 24, 12, 0, 0}));
+  FlushSaves();
+  EXPECT_EQ(SaveFile("retention.bin").size(), 4u + 8 + 8 + 4);
+}
+
+}  // namespace
