@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Soak run: the autoplay bot plays LEVELS levels in a row headless (each ends with the leader's
-# death, 2 s after the last enemy house falls, or after SECONDS_PER_LEVEL of game time; then a restart
-# loads the next common level). Fails on a crash, a non-zero exit, an error line in the log, or
+# Soak run: the autoplay bot plays LEVELS levels in a row headless through the screens (each ends
+# with the leader's second death, or with the skip-level button 2 s after the last enemy house
+# falls or after SECONDS_PER_LEVEL of game time; then the next common level is loaded). Fails on a crash, a non-zero exit, an error line in the log, or
 # too few levels played, and reports the resident memory after the 20th and the last level.
 #
 #   tools/soak.sh [GAME_BINARY]        (default: build/release/app/game)
