@@ -8,8 +8,8 @@
 #include "core/EventManager.h"
 #include "core/LaunchCommands.h"
 #include "devtools/AutoplayBot.h"
-#include "engine/platform/Haptics.h"
 #include "devtools/PlayWatch.h"
+#include "engine/platform/Haptics.h"
 #include "game/LevelWiring.h"
 
 namespace game {

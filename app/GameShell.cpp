@@ -22,6 +22,7 @@
 #include "engine/platform/DataFolders.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/InputSystem.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -134,6 +135,7 @@ int RunGame(const LaunchOptions& o) {
         {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
+    engine::LocalNotifications::Get().SetDesktopDelivery(true);
     if (!renderer) return Fail(error);
     audio = engine::AudioDevice::OpenDefault();
 #ifdef GAME_DEVTOOLS

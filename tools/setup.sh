@@ -16,6 +16,9 @@ PACKAGES=(
   fonts-dejavu-core
   xvfb xauth
   python3
+  tzdata  # the notification rules are tested in set time zones
+  libnotify-bin  # the desktop's notifier, through which the game shows its notifications
+  sox libsox-fmt-base  # tools/make_sounds.py encodes Ogg Vorbis, tools/hear_run.py measures runs
 )
 
 missing=()

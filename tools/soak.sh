@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Soak run: the autoplay bot plays LEVELS levels in a row headless through the screens (each ends
 # with the leader's second death, or with the skip-level button 2 s after the last enemy house
-# falls or after SECONDS_PER_LEVEL of game time; then the next common level is loaded). Fails on a crash, a non-zero exit, an error line in the log, or
-# too few levels played, and reports the resident memory after the 20th and the last level.
+# falls or after SECONDS_PER_LEVEL of game time; then the next common level is loaded). Fails on
+# a crash, a non-zero exit, an error line in the log, or too few levels played, or resident
+# memory that grew by more than MAX_DRIFT_KB (default 1024) between the 20th and the last level.
 #
 #   tools/soak.sh [GAME_BINARY]        (default: build/release/app/game)
-#   LEVELS=200 SECONDS_PER_LEVEL=60 tools/soak.sh
+#   LEVELS=1000 SECONDS_PER_LEVEL=60 MAX_DRIFT_KB=1024 tools/soak.sh
 set -u
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 game="${1:-$root/build/release/app/game}"
-levels="${LEVELS:-200}"
+levels="${LEVELS:-1000}"
+max_drift="${MAX_DRIFT_KB:-1024}"
 seconds="${SECONDS_PER_LEVEL:-60}"
 common_levels=20
 # A safety net only: every level ends well before this many frames.
@@ -63,5 +65,9 @@ early=$(rss_after 20)
 late=$(rss_after "$levels")
 if [[ -n "$early" && -n "$late" ]]; then
   echo "soak: resident memory after level 20: $early kB, after level $levels: $late kB ($((late - early)) kB more)"
+  if ((late - early > max_drift)); then
+    echo "soak: FAILED: memory grew by more than $max_drift kB"
+    failed=1
+  fi
 fi
 exit $failed

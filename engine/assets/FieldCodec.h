@@ -131,7 +131,11 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<ConfigAsset, T>>> {
     if (!asset) return false;
     field = dynamic_cast<T*>(asset);
     if (!field) {
-      error = "\"" + value.get<std::string>() + "\" is not a " + T::kTypeName;
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on literal + string chains.
+      error.assign("\"")
+          .append(value.get<std::string>())
+          .append("\" is not a ")
+          .append(T::kTypeName);
       return false;
     }
     return true;
@@ -197,7 +201,7 @@ struct FieldCodec<std::vector<T>> {
     std::vector<T> items(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (!FieldCodec<T>::Load(items[i], value[i], ctx, error)) {
-        error = "[" + std::to_string(i) + "]: " + error;
+        error = std::string("[").append(std::to_string(i)).append("]: ").append(error);
         return false;
       }
     }

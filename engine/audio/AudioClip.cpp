@@ -15,16 +15,17 @@ namespace engine {
 
 namespace {
 
-// Every live clip, so that a closing device can take its buffers back.
-std::vector<AudioClip*>& LiveClips() {
-  static std::vector<AudioClip*> clips;
-  return clips;
-}
+struct Registry {
+  // Every live clip, so that a closing device can take its buffers back.
+  std::vector<AudioClip*> live;
+  // Clips named by asset path live as long as the process, like configuration assets. Declared
+  // after live: they are destroyed first, and each leaves live on the way out.
+  std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> shared;
+};
 
-// Clips named by asset path live as long as the process, like configuration assets.
-std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& SharedClips() {
-  static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
-  return clips;
+Registry& Clips() {
+  static Registry registry;
+  return registry;
 }
 
 // The file of a clip's asset path: the first of its Ogg and WAV files that exists.
@@ -39,22 +40,22 @@ std::string ClipFile(const std::string& assetPath) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name) : name_(std::move(name)) {
-  LiveClips().push_back(this);
+  Clips().live.push_back(this);
 }
 
 AudioClip::~AudioClip() {
   ReleaseBufferOf(*this);
-  std::erase(LiveClips(), this);
+  std::erase(Clips().live, this);
 }
 
 AudioClip* AudioClip::Get(const std::string& assetPath, std::string& error) {
-  auto found = SharedClips().find(assetPath);
-  if (found != SharedClips().end()) return found->second.get();
+  auto found = Clips().shared.find(assetPath);
+  if (found != Clips().shared.end()) return found->second.get();
   std::string unused;
   if (!Assets::ResolvePath(assetPath, unused, error)) return nullptr;
   std::unique_ptr<AudioClip> clip(new AudioClip(assetPath));
   clip->file_ = ClipFile(assetPath);
-  return SharedClips().emplace(assetPath, std::move(clip)).first->second.get();
+  return Clips().shared.emplace(assetPath, std::move(clip)).first->second.get();
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::string& error) {
@@ -141,7 +142,7 @@ unsigned AudioClip::buffer() {
 }
 
 void AudioClip::ReleaseAllBuffers() {
-  for (AudioClip* clip : LiveClips()) ReleaseBufferOf(*clip);
+  for (AudioClip* clip : Clips().live) ReleaseBufferOf(*clip);
 }
 
 void AudioClip::ReleaseBufferOf(AudioClip& clip) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "engine/platform/Window.h"
 
@@ -60,6 +61,11 @@ DebugOverlay::~DebugOverlay() {
 }
 
 bool DebugOverlay::ProcessEvent(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN) pressedSinceFrame_.insert(event.key.keysym.scancode);
+  if (event.type == SDL_KEYUP && pressedSinceFrame_.contains(event.key.keysym.scancode)) {
+    deferredReleases_.push_back(event);
+    return false;
+  }
   ImGui_ImplSDL2_ProcessEvent(&event);
   const ImGuiIO& io = ImGui::GetIO();
   switch (event.type) {
@@ -84,6 +90,11 @@ void DebugOverlay::Draw() {
   }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // This frame has seen the presses; their releases count from the next.
+  pressedSinceFrame_.clear();
+  for (SDL_Event& release : std::exchange(deferredReleases_, {})) {
+    ImGui_ImplSDL2_ProcessEvent(&release);
+  }
 }
 
 int DebugOverlay::AddPanel(Panel panel) {

@@ -11,7 +11,9 @@
 // added then are kept and never drawn.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 
@@ -43,6 +45,10 @@ class DebugOverlay {
  private:
   DebugOverlay() = default;
   Window* window_ = nullptr;
+  // This overlay's library version reads keys as held or not once per frame: a key pressed and
+  // released between two frames (a quick tap) would be missed. Its release waits a frame.
+  std::set<int> pressedSinceFrame_;
+  std::vector<SDL_Event> deferredReleases_;
   static inline DebugOverlay* current_ = nullptr;
 };
 

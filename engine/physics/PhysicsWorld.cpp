@@ -542,9 +542,30 @@ void PhysicsWorld::CollectPairs() {
 }
 
 void PhysicsWorld::MergeDuplicatePairs() {
-  std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) {
-    return x.key != y.key ? x.key < y.key : x.firstPoint < y.firstPoint;
-  });
+  // Sorted by key, ties in the order of collection (for a collision that is the order of its
+  // points). Packed into one integer when the numbers allow: sorting plain integers is several
+  // times faster than moving whole pairs about.
+  constexpr int kIndexBits = 20;
+  constexpr std::uint32_t kOrderLimit = 1u << ((64 - kIndexBits) / 2);
+  packed_.clear();
+  bool packable =
+      current_.size() < (std::size_t{1} << kIndexBits) && enabledColliders_ < kOrderLimit;
+  if (packable) {
+    for (std::size_t i = 0; i < current_.size(); ++i) {
+      std::uint64_t key = current_[i].key;
+      std::uint64_t compact = ((key >> 32) << ((64 - kIndexBits) / 2)) | (key & 0xffffffffu);
+      packed_.push_back((compact << kIndexBits) | i);
+    }
+    std::sort(packed_.begin(), packed_.end());
+    sorted_.clear();
+    for (std::uint64_t entry : packed_) {
+      sorted_.push_back(current_[entry & ((std::uint64_t{1} << kIndexBits) - 1)]);
+    }
+    current_.swap(sorted_);
+  } else {
+    std::stable_sort(current_.begin(), current_.end(),
+                     [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  }
   // Several manifolds may serve one collider pair: make one entry with contiguous points.
   merged_.clear();
   std::size_t kept = 0;

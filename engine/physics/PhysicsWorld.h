@@ -165,6 +165,8 @@ class PhysicsWorld {
   std::vector<ContactPoint> merged_;  // scratch
   std::vector<Event> events_;
   std::vector<ContactPoint> flipped_;
+  std::vector<std::uint64_t> packed_;  // scratch of MergeDuplicatePairs
+  std::vector<Pair> sorted_;           // scratch
 };
 
 }  // namespace engine

@@ -43,8 +43,12 @@ bool ParseNumber(std::string_view text, T& out) {
   return result.ec == std::errc() && result.ptr == end;
 }
 
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on literal + string chains.
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append("\"").append(text).append("\"");
+  return quoted;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "engine/platform/LocalClock.h"
 
+#include <array>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -26,14 +30,70 @@ std::tm ToTm(const LocalDateTime& local) {
   return tm;
 }
 
+// Counts the changes of zone seen, so that caches of local times know when they went stale.
+std::uint64_t& ZoneGeneration() {
+  static thread_local std::uint64_t generation = 1;
+  return generation;
+}
+
+// The zone's offset from UTC at a moment, in seconds. The C library's conversions are slow and
+// the notification rules convert thousands of times a schedule, so offsets are cached by quarter
+// hour: a quarter whose two ends share an offset has it throughout (zones change at most once in
+// a quarter hour); one that straddles a change is asked of the library each time.
+long OffsetAt(std::time_t t) {
+  constexpr std::time_t kQuarter = 900;
+  struct Entry {
+    std::time_t quarter = -1;
+    long offset = 0;
+    bool uniform = false;
+  };
+  static thread_local std::array<Entry, 4096> cache;
+  // The zone in force, as the last tzset() left it (a test or the user may change it), told
+  // by what the C library keeps of it.
+  struct Zone {
+    const char* standardName;
+    const char* summerName;
+    long offset;
+    int hasSummerTime;
+    bool operator==(const Zone&) const = default;
+  };
+  static thread_local Zone zone{};
+  const Zone current{tzname[0], tzname[1], timezone, daylight};
+  if (!(zone == current)) {
+    zone = current;
+    cache.fill(Entry{});
+    ++ZoneGeneration();
+  }
+  const auto libraryOffset = [](std::time_t at) {
+    std::tm tm{};
+    localtime_r(&at, &tm);
+    return tm.tm_gmtoff;
+  };
+  const std::time_t quarter = t >= 0 ? t / kQuarter : (t - kQuarter + 1) / kQuarter;
+  Entry& entry = cache[static_cast<std::size_t>(quarter) % cache.size()];
+  if (entry.quarter != quarter) {
+    const long first = libraryOffset(quarter * kQuarter);
+    entry = {quarter, first, first == libraryOffset(quarter * kQuarter + kQuarter - 1)};
+  }
+  return entry.uniform ? entry.offset : libraryOffset(t);
+}
+
+constexpr std::int64_t kDaySeconds = 86400;
+
+// The local time read as if it were UTC: seconds since the epoch on the local calendar.
+std::int64_t WallSeconds(const LocalDateTime& local) {
+  return LocalClock::DaysFromCivil(local.year, local.month, local.day) * kDaySeconds +
+         local.hour * 3600 + local.minute * 60 + local.second;
+}
+
 // The moment that reads as exactly this local time, the earlier one when the hour repeats.
 std::optional<std::time_t> Exact(const LocalDateTime& local) {
+  const std::int64_t wall = WallSeconds(local);
   std::optional<std::time_t> best;
-  for (int isDst : {1, 0}) {
-    std::tm tm = ToTm(local);
-    tm.tm_isdst = isDst;
-    const std::time_t t = std::mktime(&tm);
-    if (t != -1 && LocalClock::ToLocal(t) == local && (!best || t < *best)) best = t;
+  for (std::int64_t probe : {wall - kDaySeconds, wall, wall + kDaySeconds}) {
+    const std::time_t t =
+        static_cast<std::time_t>(wall - OffsetAt(static_cast<std::time_t>(probe)));
+    if (LocalClock::ToLocal(t) == local && (!best || t < *best)) best = t;
   }
   return best;
 }
@@ -49,9 +109,26 @@ void LocalClock::SetNow(std::function<std::time_t()> now) {
 }
 
 LocalDateTime LocalClock::ToLocal(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  // The same few moments are converted again and again while a schedule is built.
+  struct Entry {
+    std::time_t t = 0;
+    std::uint64_t generation = 0;
+    LocalDateTime local;
+  };
+  static thread_local std::array<Entry, 1024> recent;
+  const long offset = OffsetAt(t);  // first: it notices a change of zone
+  Entry& entry = recent[static_cast<std::size_t>(static_cast<std::uint64_t>(t) % recent.size())];
+  if (entry.generation == ZoneGeneration() && entry.t == t) return entry.local;
+  const std::int64_t wall = static_cast<std::int64_t>(t) + offset;
+  const std::int64_t days = wall >= 0 ? wall / kDaySeconds : (wall - kDaySeconds + 1) / kDaySeconds;
+  const std::int64_t rest = wall - days * kDaySeconds;
+  LocalDateTime out;
+  CivilFromDays(days, out.year, out.month, out.day);
+  out.hour = static_cast<int>(rest / 3600);
+  out.minute = static_cast<int>(rest % 3600 / 60);
+  out.second = static_cast<int>(rest % 60);
+  entry = {t, ZoneGeneration(), out};
+  return out;
 }
 
 std::time_t LocalClock::FromLocal(const LocalDateTime& local) {

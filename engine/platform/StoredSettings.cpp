@@ -66,8 +66,9 @@ std::map<std::string, Value> Parse(const std::vector<std::uint8_t>& bytes) {
 
 std::string Serialize(const std::map<std::string, Value>& values) {
   nlohmann::json document = nlohmann::json::object();
-  for (const auto& [key, value] : values) {
-    std::visit([&document, &key](const auto& v) { document[key] = v; }, value);
+  for (const auto& entry : values) {
+    const std::string& key = entry.first;  // clang before 16 cannot capture a structured binding
+    std::visit([&document, &key](const auto& v) { document[key] = v; }, entry.second);
   }
   return document.dump(1);
 }

@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsExtensionsBase.h"
 #include "core/EventManager.h"
 #include "core/ResourceManager.h"
+#include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/platform/AnalyticsService.h"
@@ -15,6 +16,8 @@ void Analytics::Start() {
   ResourceManager::instance->AddToLoadingQueue([] { Init(); }, LOADING_STEP_NAME, true);
   namespace Progression = Events::Progression;
   EventManager& events = *EventManager::instance;
+  // The level is named when it is set up: by a Win's turn the level manager may have moved on.
+  events.AddListener<Events::Core::Init>(this, [] { currentLevelId = FindCurrentLevelId(); });
   events.AddListener<Progression::Start>(this, [] { OnStart(); });
   events.AddListener<Progression::Fail>(this, [] { OnFail(); });
   events.AddListener<Progression::Win>(this, [] { OnWin(); });

@@ -27,8 +27,14 @@ void LoadingBar::Start() {
   }
   if (canvasGroup) canvasGroup->alpha = 0;
   fill->fillAmount = 0;
-  // The fill draws itself (no mask over a child), so it takes the accent colour directly.
-  fill->color = App::GetSignatureColor();
+  // The accent colour goes on the image of the fill's first child; a fill that draws itself
+  // (no child) takes it directly.
+  engine::Image* coloured = fill.get();
+  if (fillChild->childCount() > 0) {
+    if (auto* image = fillChild->GetChild(0)->gameObject().GetComponent<engine::Image>())
+      coloured = image;
+  }
+  coloured->color = App::GetSignatureColor();
   targetProgress = 0;
   progressChangeStep = 0;
 }

@@ -8,6 +8,7 @@
 #include "core/events/CoreEvents.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
+#include "persistence/CloudSaveManagerBase.h"
 
 using engine::EndOfFrame;
 using engine::Log;
@@ -81,6 +82,8 @@ void ResourceManager::OnEnd() {
 }
 
 Routine ResourceManager::LoadingRoutine() {
+  // A cloud-save provider fetches the saves while the steps run; the managers read them after.
+  if (CloudSaveManagerBase* cloud = CloudSaveManagerBase::instance) cloud->LoadAll(false);
   loadingStepCount = static_cast<int>(loadingQueue.size());
   loadingStepsFinished = 0;
   while (!loadingQueue.empty()) {
@@ -90,6 +93,11 @@ Routine ResourceManager::LoadingRoutine() {
       GiveUpOnBlockedSteps();
     }
     for (int i = 0; i < LOADING_QUEUE_UPDATE_INTERVAL_FRAMES; ++i) co_await EndOfFrame{};
+  }
+  if (CloudSaveManagerBase* cloud = CloudSaveManagerBase::instance) {
+    engine::Ref<CloudSaveManagerBase> provider = cloud;
+    engine::RoutineHandle wait = provider->StartRoutine(provider->InitialWait());
+    co_await engine::WaitWhile{[wait] { return wait.running(); }};
   }
   loadingDone = true;
 }

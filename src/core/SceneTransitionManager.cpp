@@ -13,6 +13,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 
 using engine::EndOfFrame;
 using engine::NextFrame;
@@ -60,8 +61,10 @@ SceneTransitionManager::Scene SceneTransitionManager::GetSceneByName(const std::
 }
 
 // The main camera clears to black; the render module has no camera to ask yet.
+// The loading screen appears out of the camera's background, not out of black.
 engine::Color SceneTransitionManager::GetOverlayStartColor() {
-  return engine::Color::Black();
+  const engine::Camera* camera = engine::Camera::main();
+  return Opaque(camera ? camera->backgroundColor : engine::Color::Black());
 }
 
 engine::Color SceneTransitionManager::GetOverlayMainColor() {

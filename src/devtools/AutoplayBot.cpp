@@ -594,7 +594,9 @@ void AutoplayBot::Release() {
   pressed_ = false;
 }
 
+// Low on the screen, where a thumb rests, so the joystick's ring stays off the leader (who stands
+// a little below the middle); high enough that a full slide down stays on the screen.
 Vec2 AutoplayBot::PressPoint() const {
   return {0.5f * static_cast<float>(engine::Screen::width()),
-          0.3f * static_cast<float>(engine::Screen::height())};
+          0.22f * static_cast<float>(engine::Screen::height())};
 }

@@ -31,7 +31,7 @@ class DDebug {
   static std::string GetLogText(const T&... values) {
     std::ostringstream text;
     text << std::boolalpha;
-    const char* separator = "";
+    [[maybe_unused]] const char* separator = "";
     ((text << separator << values, separator = ", "), ...);
     return text.str();
   }

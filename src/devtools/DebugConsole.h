@@ -44,6 +44,10 @@ class DebugConsole : public engine::Component {
 
   static const std::deque<LogLine>& logLines() { return log; }
   static void ClearLog() { log.clear(); }
+  static void ClearHistory() {
+    historyLines.clear();
+    historyCursor = 0;
+  }
   static const std::vector<std::string>& history() { return historyLines; }
   // The history line one step older (-1) or newer (+1) than the one shown; browsing past the
   // newest gives an empty line.

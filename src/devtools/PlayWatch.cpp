@@ -61,6 +61,9 @@ void PlayWatch::Update() {
 }
 
 void PlayWatch::Say(const std::string& what) {
-  std::printf("watch: %s at %.1f s\n", what.c_str(), engine::Time::time() - levelStart_);
+  char at[32];
+  std::snprintf(at, sizeof at, " at %.1f s", engine::Time::time() - levelStart_);
+  lines_.push_back(what + at);
+  std::printf("watch: %s\n", lines_.back().c_str());
   std::fflush(stdout);
 }

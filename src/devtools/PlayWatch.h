@@ -4,6 +4,7 @@
 // fight begins, the leader falls into the sea, the level fails. Times are game seconds since
 // the level's Start. It only reads the level; it never steers.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -20,6 +21,8 @@ class PlayWatch : public engine::Component {
 
   void Start() override;
   void Update() override;
+  // The lines printed so far, without the "watch: " prefix.
+  const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   engine::Routine Listen();
@@ -31,4 +34,5 @@ class PlayWatch : public engine::Component {
   int levelNumber_ = 0;
   bool fought_ = false;
   bool fell_ = false;
+  std::vector<std::string> lines_;
 };

@@ -1,5 +1,7 @@
 #include "game/FollowedMatrix.h"
 
+#include <algorithm>
+
 #include "engine/assets/Instantiate.h"
 #include "game/EnemyMovement.h"
 #include "game/FightScript.h"
@@ -55,22 +57,63 @@ void FollowedMatrix::SetMatrix() {
   root->transform().setEulerAngles(leader.eulerAngles() + Vec3(0, 180, 0));
 }
 
+void FollowedMatrix::MarkUsed(int index) {
+  usedIndexes.push_back(index);
+  auto at = static_cast<std::size_t>(index);
+  if (at >= used_.size()) used_.resize(at + 1, false);
+  used_[at] = true;
+  usedSynced_ = usedIndexes.size();
+}
+
+void FollowedMatrix::ClearUsed() {
+  usedIndexes.clear();
+  used_.assign(used_.size(), false);
+  usedSynced_ = 0;
+  freeTop_ = 0;
+  freeTopOf_ = 0;
+}
+
+// Others may edit usedIndexes directly; the mask then follows what the list says.
+void FollowedMatrix::SyncUsed() {
+  if (usedIndexes.size() == usedSynced_) return;
+  std::vector<int> list = std::move(usedIndexes);
+  ClearUsed();
+  for (int index : list) MarkUsed(index);
+}
+
+// Without enemies no distance ever beats the first, so the last free pose wins: look from the top
+// down, past the slots taken already, instead of measuring every pose.
+int FollowedMatrix::LastFreePosition(GameObject* soldier, const ObjectList& poses) {
+  if (freeTopOf_ != poses.size()) freeTop_ = freeTopOf_ = poses.size();
+  while (freeTop_ > 0 && IsUsed(freeTop_ - 1)) --freeTop_;
+  for (std::size_t i = freeTop_; i-- > 0;) {
+    GameObject* pose = poses[i].get();
+    if (IsUsed(i) || !pose || !soldier) continue;
+    if (Gameplay::Distance(*soldier, *pose) < 10000) return static_cast<int>(i);
+  }
+  return 0;
+}
+
 GameObject* FollowedMatrix::ClosestPosition(GameObject* soldier, const ObjectList& poses,
                                             bool haveEnemy) {
-  if (usedIndexes.size() == poses.size()) usedIndexes.clear();
+  if (usedIndexes.size() == poses.size()) ClearUsed();
+  SyncUsed();
   int best = 0;
-  float bestDistance = 10000;
-  for (int i = 0; i < static_cast<int>(poses.size()); ++i) {
-    if (std::find(usedIndexes.begin(), usedIndexes.end(), i) != usedIndexes.end()) continue;
-    GameObject* pose = poses[static_cast<std::size_t>(i)].get();
-    if (!pose || !soldier) continue;
-    float distance = Gameplay::Distance(*soldier, *pose);
-    if (distance < bestDistance) {
-      best = i;
-      if (haveEnemy) bestDistance = distance;
+  if (!haveEnemy) {
+    best = LastFreePosition(soldier, poses);
+  } else {
+    float bestDistance = 10000;
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+      GameObject* pose = poses[i].get();
+      if (IsUsed(i) || !pose || !soldier) continue;
+      float distance = Gameplay::Distance(*soldier, *pose);
+      if (distance < bestDistance) {
+        best = static_cast<int>(i);
+        bestDistance = distance;
+      }
     }
   }
-  usedIndexes.push_back(best);
+  MarkUsed(best);
   return poses.empty() ? nullptr : poses[static_cast<std::size_t>(best)].get();
 }
 
@@ -107,33 +150,30 @@ void FollowedMatrix::SetPosition(const ObjectList& objs, const ObjectList& poses
 
   if (haveEnemy && poses.size() > objs.size()) {
     ObjectList rest;
-    for (int i = 0; i < static_cast<int>(poses.size()); ++i) {
-      if (std::find(usedIndexes.begin(), usedIndexes.end(), i) == usedIndexes.end()) {
-        rest.push_back(poses[static_cast<std::size_t>(i)]);
-      }
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+      if (!IsUsed(i)) rest.push_back(poses[i]);
     }
-    usedIndexes.clear();
+    ClearUsed();
     for (const ObjectRef& enemy : rest) {
       if (!enemy) continue;
       GameObject* fighter = ClosestPosition(enemy.get(), objs, true);
       AimEnemy(enemy.get(), fighter, objs);
     }
   }
-  usedIndexes.clear();
+  ClearUsed();
 
-  if (haveEnemy) {
+  if (haveEnemy && objs.size() > 1) {
+    ObjectList candidates = objs;
+    std::erase_if(candidates, [](const ObjectRef& c) { return c && c->CompareTag(Tags::PLAYER); });
     for (const ObjectRef& enemy : poses) {
-      if (!enemy || objs.size() <= 1) continue;
+      if (!enemy) continue;
       auto* fight = enemy->GetComponent<FightScript>();
       if (!fight || fight->target) continue;
-      ObjectList candidates = objs;
-      std::erase_if(candidates,
-                    [](const ObjectRef& c) { return c && c->CompareTag(Tags::PLAYER); });
       if (auto* movement = enemy->GetComponent<EnemyMovement>()) {
         movement->target = ClosestPosition(enemy.get(), candidates, true);
       }
       fight->followedMatrix = this;
     }
   }
-  usedIndexes.clear();
+  ClearUsed();
 }

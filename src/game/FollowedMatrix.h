@@ -32,4 +32,15 @@ class FollowedMatrix : public engine::Component {
 
  private:
   void AimEnemy(engine::GameObject* enemy, engine::GameObject* fighter, const ObjectList& objs);
+  // usedIndexes as a mask, so that a pose is looked up in O(1); kept in step with the list.
+  bool IsUsed(std::size_t index) const { return index < used_.size() && used_[index]; }
+  void MarkUsed(int index);
+  void ClearUsed();
+  void SyncUsed();
+  int LastFreePosition(engine::GameObject* soldier, const ObjectList& poses);
+
+  std::vector<bool> used_;
+  std::size_t usedSynced_ = 0;  // length of usedIndexes that used_ reflects
+  std::size_t freeTop_ = 0;     // no free pose at or above this index, in a list of freeTopOf_
+  std::size_t freeTopOf_ = 0;
 };

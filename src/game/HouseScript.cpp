@@ -97,11 +97,17 @@ void HouseScript::ExitSoldier() {
 
 void HouseScript::HandOver() {
   if (!followedMatrix) return;
+  bool joined = false;
   for (const ObjectRef& waiting : soldiers) {
     if (!waiting) continue;
     if (auto* movement = waiting->GetComponent<SoldierMovement>()) movement->canFollowPlayer = true;
     followedMatrix->allSoldiers.push_back(waiting);
     followedMatrix->soldiersInFollow.push_back(waiting);
+    joined = true;
+  }
+  // One formation for the whole group: a build per soldier would end in the same slots and
+  // targets, after as many grids made and thrown away.
+  if (joined) {
     followedMatrix->SetMatrix();
     followedMatrix->SetPosition(followedMatrix->soldiersInFollow, followedMatrix->matrixPos, false);
   }

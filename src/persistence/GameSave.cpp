@@ -61,13 +61,26 @@ void GameSave::Load(const std::string& name) {
   this->name = name;
   damaged = fromBackup = false;
   if (IsCloudSaveAvailable()) {
-    data = CloudSaveManagerBase::instance->GetSaveData(name);
-    reader.emplace(data);
-  } else if (!Exists(name)) {
+    LoadBytes(name, CloudSaveManagerBase::instance->GetSaveData(name));
+    return;
+  }
+  if (!Exists(name)) {
     Log::Warning("Attempted to load nonexistent save file " + Quoted(name) + ".");
   } else if (ReadFileOrBackup(name)) {
     reader.emplace(data);
   }
+  StartReading();
+}
+
+void GameSave::LoadBytes(const std::string& name, std::vector<std::uint8_t> bytes) {
+  if (type == Type::WRITE) {
+    Log::Warning("Load() called on WRITE game save.");
+    return;
+  }
+  this->name = name;
+  damaged = fromBackup = false;
+  data = std::move(bytes);
+  reader.emplace(data);
   StartReading();
 }
 

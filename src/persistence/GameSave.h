@@ -55,6 +55,8 @@ class GameSave {
 
   // Reads the whole file (or, when it is damaged, its backup) and its version.
   void Load(const std::string& name);
+  // Reads a file's content handed over in memory (a cloud provider's copy) and its version.
+  void LoadBytes(const std::string& name, std::vector<std::uint8_t> bytes);
   // Loads the file and reads its fields with readFields, which returns false when a value lies
   // outside its domain (an unknown version included). A file whose fields cannot be read whole
   // or are out of their domain is damaged, and its backup is read the same way. False when

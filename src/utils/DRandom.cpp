@@ -5,24 +5,35 @@
 #include <limits>
 #include <stdexcept>
 
+namespace {
+// The generator's arithmetic is 32-bit signed with wrap-around, exactly as the method defines
+// it; done wider and narrowed afterwards, large seeds give other (and negative) draws.
+std::int32_t Wrap(std::uint32_t bits) {
+  return static_cast<std::int32_t>(bits);
+}
+std::int32_t Sub(std::int32_t a, std::int32_t b) {
+  return Wrap(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+std::int32_t AddMbigWhenNegative(std::int32_t v) {
+  return v < 0 ? Wrap(static_cast<std::uint32_t>(v) + DRandom::Generator::MBIG) : v;
+}
+}  // namespace
+
 DRandom::Generator::Generator(std::int32_t seed) {
-  std::int64_t s = seed == std::numeric_limits<std::int32_t>::min() ? MBIG : std::llabs(seed);
-  std::int64_t mj = MSEED - s;
+  const std::int32_t s = seed == std::numeric_limits<std::int32_t>::min() ? MBIG : std::abs(seed);
+  std::int32_t mj = Sub(MSEED, s);
   state_[0] = 0;
-  state_[55] = static_cast<std::int32_t>(mj);
-  std::int64_t mk = 1;
+  state_[55] = mj;
+  std::int32_t mk = 1;
   for (int i = 1; i < 55; ++i) {
-    int ii = (21 * i) % 55;
-    state_[ii] = static_cast<std::int32_t>(mk);
-    mk = mj - mk;
-    if (mk < 0) mk += MBIG;
+    const int ii = (21 * i) % 55;
+    state_[ii] = mk;
+    mk = AddMbigWhenNegative(Sub(mj, mk));
     mj = state_[ii];
   }
   for (int round = 0; round < 4; ++round) {
     for (int i = 1; i < 56; ++i) {
-      std::int64_t v = std::int64_t{state_[i]} - state_[1 + (i + 30) % 55];
-      if (v < 0) v += MBIG;
-      state_[i] = static_cast<std::int32_t>(v);
+      state_[i] = AddMbigWhenNegative(Sub(state_[i], state_[1 + (i + 30) % 55]));
     }
   }
 }
@@ -30,11 +41,11 @@ DRandom::Generator::Generator(std::int32_t seed) {
 std::int32_t DRandom::Generator::NextRaw() {
   if (++inext_ >= 56) inext_ = 1;
   if (++inextp_ >= 56) inextp_ = 1;
-  std::int64_t r = std::int64_t{state_[inext_]} - state_[inextp_];
+  std::int32_t r = Sub(state_[inext_], state_[inextp_]);
   if (r == MBIG) r = MBIG - 1;
-  if (r < 0) r += MBIG;
-  state_[inext_] = static_cast<std::int32_t>(r);
-  return static_cast<std::int32_t>(r);
+  r = AddMbigWhenNegative(r);
+  state_[inext_] = r;
+  return r;
 }
 
 double DRandom::Generator::NextDouble() {

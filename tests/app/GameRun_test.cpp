@@ -124,6 +124,23 @@ TEST_F(GameRunTest, AFirstRunRaisesPreInitAndInitOnceAndWritesTheSaves) {
   }
 }
 
+// The screens of a common level as the trace shows them: the ready screen at Init, and the
+// in-game controls half a second after the bot's first tap starts the level.
+TEST_F(GameRunTest, TheReadyScreenGivesWayToTheInGameControlsOnTheFirstTap) {
+  std::string trace =
+      RunGame("--headless --frames 400 --trace-events --autoplay --data-dir " + data.string());
+  std::size_t init = trace.find("event Events.Core.Init\n");
+  std::size_t start = trace.find("event Events.Progression.Start\n");
+  ASSERT_NE(init, std::string::npos) << trace;
+  ASSERT_NE(start, std::string::npos) << trace;
+  std::size_t startMenu = trace.find("ui show StartMenu\n", init);
+  std::size_t levelNumber = trace.find("ui show LevelNumberIndicator\n", init);
+  EXPECT_LT(startMenu, start);
+  EXPECT_LT(levelNumber, start);
+  EXPECT_NE(trace.find("ui hide StartMenu\n", start), std::string::npos);
+  EXPECT_NE(trace.find("ui show InGameMenu\n", start), std::string::npos);
+}
+
 TEST_F(GameRunTest, AnEmptyGemsFileIsRecoveredFromItsBackupForGood) {
   WriteFile(data / "Saves" / "gems.bin", {});
   WriteFile(data / "Saves" / "gems.bin1", Ints({0, 777}));
@@ -151,8 +168,8 @@ TEST_F(GameRunTest, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
 }
 
 TEST_F(GameRunTest, ALevelOutsideTheSequenceIsRefusedAndNeverSaved) {
-  GameExit run = RunGameWithStatus("--headless --frames 300 --exec \"level -5\" --exec win --data-dir " +
-                              data.string());
+  GameExit run = RunGameWithStatus(
+      "--headless --frames 300 --exec \"level -5\" --exec win --data-dir " + data.string());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("the level must be between 1 and 1000000"), std::string::npos)
       << run.output;
@@ -166,7 +183,7 @@ TEST_F(GameRunTest, ABrokenConfigurationAssetEndsTheRunWithAnError) {
   std::ofstream(assets / "configs" / "ProgressionConfig.json")
       << R"({ "type": "ProgressionConfig", "fields": { "commonLevelCount": 1e999 } })";
   GameExit run = RunGameWithStatus("--headless --frames 600 --assets-dir " + assets.string() +
-                              " --data-dir " + data.string());
+                                   " --data-dir " + data.string());
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("configs/ProgressionConfig"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("number overflow"), std::string::npos) << run.output;

@@ -1,20 +1,16 @@
-// Fuzz target for loading save files. The input's first byte picks how many fields are read,
-// the next bytes pick their types, and the rest is the file. Whatever the file holds, loading
-// and reading must stay in bounds, and every value read must survive writing it and reading it
-// back. Built and run by tools/fuzz_save.sh.
-#include <stdlib.h>
-
+// Fuzz target for reading save files, from memory. The input's first byte picks how many
+// fields are read, the next bytes pick their types, and the rest is the file. Whatever the file
+// holds, reading must stay in bounds, a failed read must mark the save damaged, and every value
+// read must survive writing it and reading it back. Built with GAME_BUILD_FUZZ (the fuzz preset)
+// and run by tools/fuzz.sh.
 #include <bit>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/DataFolders.h"
 #include "persistence/BinaryReader.h"
 #include "persistence/BinaryWriter.h"
 #include "persistence/GameSave.h"
@@ -81,17 +77,6 @@ void SetUpOnce() {
   if (done) return;
   done = true;
   engine::Log::SetConsoleOutput(false);
-  char pattern[] = "/tmp/save-fuzz-XXXXXX";
-  engine::DataFolders::setPersistent(mkdtemp(pattern));
-  std::filesystem::create_directories(GameSave::GetSavesDirectory());
-  std::atexit([] { std::filesystem::remove_all(engine::DataFolders::persistent()); });
-}
-
-void PutFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
-  FILE* file = std::fopen(GameSave::GetSaveFilePath(name).c_str(), "wb");
-  if (!file) abort();
-  if (size) std::fwrite(data, 1, size, file);
-  std::fclose(file);
 }
 
 }  // namespace
@@ -104,15 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* file = types + fieldCount;
   const std::size_t fileSize = size - 1 - fieldCount;
 
-  // An empty file is read from its backup: let the input serve as both.
-  PutFile(FILE_NAME, file, fileSize);
-  if (fileSize == 0) PutFile(std::string(FILE_NAME) + GameSave::BACKUP_SUFFIX, types, fieldCount);
-
   GameSave save(GameSave::Type::READ, -1);
-  save.Load(FILE_NAME);
+  save.LoadBytes(FILE_NAME, std::vector<std::uint8_t>(file, file + fileSize));
+  if (save.IsDamaged() != (fileSize < 4)) abort();
   std::vector<Value> values;
-  for (std::size_t i = 0; i < fieldCount; ++i)
+  for (std::size_t i = 0; i < fieldCount; ++i) {
+    const bool damagedBefore = save.IsDamaged();
     values.push_back(ReadField(save, types[i] % TYPE_COUNT));
+    if (damagedBefore && !save.IsDamaged()) abort();
+  }
 
   BinaryWriter writer;
   writer.WriteInt(save.GetVersion());

@@ -36,6 +36,7 @@ ImVec4 ColorOf(DebugConsole::LogLine::Kind kind) {
 std::array<char, 512> inputLine{};
 bool focusInput = true;
 std::size_t shownLines = 0;
+int followFrames = 0;
 
 void SetInput(ImGuiInputTextCallbackData* data, const std::string& text) {
   data->DeleteChars(0, data->BufTextLen);
@@ -96,9 +97,14 @@ void DevToolsPanels::DrawConsole() {
     ImGui::TextWrapped("%s", line.text.c_str());
     ImGui::PopStyleColor();
   }
-  // Follow new lines; leave the view alone while the developer reads further up.
+  // Follow new lines; leave the view alone while the developer reads further up. The scroll
+  // range only grows a frame after the lines do, so the view follows for two frames.
   if (DebugConsole::logLines().size() != shownLines) {
     shownLines = DebugConsole::logLines().size();
+    followFrames = 2;
+  }
+  if (followFrames > 0) {
+    --followFrames;
     ImGui::SetScrollHereY(1.0f);
   }
   ImGui::EndChild();
@@ -129,9 +135,14 @@ void DevToolsPanels::DrawConsole() {
 void DevToolsPanels::DrawTunables() {
   TunableManager* manager = TunableManager::instance;
   if (!manager || !manager->panelVisible) return;
-  PlaceTop(0.36f, 0.58f);
+  // Along the bottom, as tall as its rows, so the level stays in view above it.
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos({8, screen.y - 8}, ImGuiCond_Always, {0, 1});
+  ImGui::SetNextWindowSizeConstraints({screen.x - 16, 0}, {screen.x - 16, screen.y * 0.45f});
   bool open = true;
-  if (!ImGui::Begin("Tunables", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove)) {
+  if (!ImGui::Begin("Tunables", &open,
+                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
+                        ImGuiWindowFlags_AlwaysAutoResize)) {
     ImGui::End();
     return;
   }
@@ -161,7 +172,8 @@ void DevToolsPanels::DrawValues() {
   if (!fps || !fps->visible) return;
   DynamicLogManager::Refresh();
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos({screen.x - 8, screen.y * 0.06f + 8}, ImGuiCond_Always, {1, 0});
+  // Below the counters at the top of the screen.
+  ImGui::SetNextWindowPos({screen.x - 8, screen.y * 0.085f + 8}, ImGuiCond_Always, {1, 0});
   ImGui::SetNextWindowBgAlpha(0.55f);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
                                  ImGuiWindowFlags_AlwaysAutoResize |

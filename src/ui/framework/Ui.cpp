@@ -1,7 +1,6 @@
 #include "ui/framework/Ui.h"
 
 #include "core/App.h"
-#include "engine/assets/Layers.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiSystem.h"

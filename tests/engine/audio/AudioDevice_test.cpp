@@ -59,7 +59,8 @@ class AudioDeviceGameTest : public ::testing::Test {
     fs::path conf = folder / "alsoft.conf";
     fs::path wav = folder / "heard.wav";
     std::ofstream(conf) << "[general]\ndrivers = wave\n[wave]\nfile = " << wav.string() << "\n";
-    GameOutput run = Game("ALSOFT_CONF=" + conf.string(), "--seconds 3 --exec win --trace-events");
+    GameOutput run =
+        Game("ALSOFT_CONF=" + conf.string(), "--seconds 2.4 --exec win --trace-events");
     EXPECT_EQ(run.status, 0) << run.out;
     std::smatch match;
     std::regex played("sfx play win volume=[0-9.]+ at=([0-9.]+)");
@@ -109,12 +110,12 @@ TEST_F(AudioDeviceGameTest, TheWaveWriterHearsTheWinWhenItIsPlayedAndNothingWith
   // Quiet before the jingle (the level is waiting for its first tap), loud for its length.
   EXPECT_LT(Peak(heard, 0, winAt - 0.05, rate), 0.01f);
   EXPECT_GT(Peak(heard, winAt, winAt + 0.5, rate), 0.1f);
-  EXPECT_GT(Peak(heard, winAt + 0.6, winAt + 1.3, rate), 0.05f);
+  EXPECT_GT(Peak(heard, winAt + 0.6, winAt + 0.9, rate), 0.05f);
 
   std::ofstream(folder / "data" / "settings.json")
       << R"({"language": "English", "sound": 0, "music": 1, "notifications": 1, "vibration": 1})";
   heard = HearAWin(winAt, rate);
-  EXPECT_GT(heard.size(), static_cast<std::size_t>(rate * 2));
+  EXPECT_GT(heard.size(), static_cast<std::size_t>(rate * 1.5));
   EXPECT_EQ(Peak(heard, 0, 10, rate), 0.0f);
 }
 

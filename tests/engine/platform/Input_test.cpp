@@ -94,4 +94,21 @@ TEST_F(PlatformInput, ScriptedInputArrivesAtItsFrame) {
   system.setScript(nullptr);
 }
 
+TEST(PlatformKeys, EveryLetterHasItsName) {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    auto key = static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (letter - 'A'));
+    EXPECT_EQ(std::string(engine::KeyName(key)), std::string(1, letter));
+  }
+  EXPECT_STREQ(engine::KeyName(engine::Key::Space), "Space");
+}
+
+TEST_F(PlatformInput, TypedTextLastsOneFrame) {
+  Input::FeedText("he");
+  Input::FeedText("llo");
+  Step();
+  EXPECT_EQ(Input::inputString(), "hello");
+  Step();
+  EXPECT_EQ(Input::inputString(), "");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "analytics/AnalyticsExtensions.h"
 #include "analytics/AnalyticsExtensionsBase.h"
 #include "analytics/SessionAnalytics.h"
+#include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
 #include "engine/platform/AnalyticsService.h"
 #include "persistence/Preferences.h"
@@ -113,6 +114,15 @@ TEST_F(AnalyticsTest, WinOrFailWithoutAStartReportsTheCurrentLevel) {
     EXPECT_EQ(Sent().back(), Progression(win ? "Complete" : "Fail", "Challenge_0150"));
     EXPECT_EQ(Analytics::currentLevelId, "Challenge_0150");
   }
+}
+
+TEST_F(AnalyticsTest, AWinWithoutAStartNamesTheLevelSetUpNotTheNextOne) {
+  Boot();
+  levelId->id = "Level_0003";
+  EventManager::instance->Call<Events::Core::Init>();
+  levelId->id = "Level_0004";  // the level manager's Win handler has already moved on
+  EventManager::instance->Call(Ev::Win(0, false, 0));
+  EXPECT_EQ(Sent().back(), Progression("Complete", "Level_0003"));
 }
 
 TEST_F(AnalyticsTest, DesignEventNamesAndValues) {

@@ -120,8 +120,9 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
             (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
                                       "ScoreManager", "GemManager", "ChallengesManager",
-                                      "SessionManager", "RetentionManager", "TweenSystem",
-                                      "Garbage collection", "SfxManager", "VibrationManager"}));
+                                      "SessionManager", "RetentionManager", "NotificationManager",
+                                      "TweenSystem", "Garbage collection", "DebugConsole",
+                                      "LevelPool", "AdManager", "SfxManager", "VibrationManager"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {

@@ -42,6 +42,15 @@ TEST_F(LoadingBarTest, StartsHiddenAndEmptyInTheAccentColour) {
   EXPECT_FLOAT_EQ(group->alpha, 0);
 }
 
+TEST_F(LoadingBarTest, TheAccentColourGoesOnTheFillsFirstChild) {
+  GameObject* shine = GameObject::Create("Shine");
+  shine->transform().SetParent(&fill->transform());
+  auto* image = shine->AddComponent<engine::Image>();
+  Step();
+  EXPECT_EQ(image->color, App::GetSignatureColor());
+  EXPECT_EQ(fill->color, engine::Color::White());
+}
+
 TEST_F(LoadingBarTest, WithoutAFillItSaysSoAndStaysInert) {
   fill->gameObject()->setName("Other Fill");
   Step(2);

@@ -1,6 +1,8 @@
 #include "core/SceneTransitionOverlay.h"
 
+#include "core/SceneTransitionManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/OpacityGroup.h"
 #include "engine/ui/UiRoot.h"
 #include "src/core/CoreFixture.h"
@@ -38,6 +40,14 @@ TEST_F(SceneTransitionOverlayTest, StartsOpaqueOnItsOwnTopLevelRoot) {
   EXPECT_FLOAT_EQ(group->alpha, 1);
   EXPECT_TRUE(root->enabled());
   EXPECT_EQ(image->color, engine::Color::Black());
+}
+
+TEST_F(SceneTransitionOverlayTest, StartsInTheMainCamerasBackgroundMadeOpaque) {
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  cameraObject->setTag("MainCamera");
+  cameraObject->AddComponent<engine::Camera>()->backgroundColor = {0.2f, 0.3f, 0.4f, 0.5f};
+  EXPECT_EQ(SceneTransitionManager::GetOverlayStartColor(),
+            (engine::Color{0.2f, 0.3f, 0.4f, 1.0f}));
 }
 
 // A fade out on unscaled time reaches the group and switches the root off at the end; a fade in

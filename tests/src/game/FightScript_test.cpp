@@ -1,6 +1,7 @@
 // The leader's combat in a level: the sword strikes only during the swings of his fight state.
 #include "game/FightScript.h"
 
+#include "game/HouseScript.h"
 #include "game/PlayerMovement.h"
 #include "game/StickmanAnimations.h"
 #include "game/SwordScript.h"
@@ -36,6 +37,29 @@ TEST_F(FightScriptTest, TheLeadersSwordIsLiveOnlyDuringASwing) {
   EXPECT_LT(liveSteps, 100) << "the blade rests between swings";
   animations.PlayRunAnim();
   EXPECT_FALSE(fight.sword->canCollision) << "running ends a swing";
+}
+
+// A sword hit throws a fighter back: a force away from the hitter, 50 weaker at every step, for
+// 0.3 s.
+TEST_F(FightScriptTest, KnockBackPushesAwayWithAFadingForceForThreeTenthsOfASecond) {
+  LoadLevel(2);
+  Seconds(2.1f);  // the friendly house has made its first soldier
+  auto& house = Get<HouseScript>("House");
+  ASSERT_FALSE(house.soldiers.empty());
+  engine::GameObject& soldier = *house.soldiers.front();
+  auto& fight = *soldier.GetComponent<FightScript>();
+  fight.Push(soldier.transform().position() - engine::Vec3(2, 0, 0), 1200);
+  EXPECT_FALSE(fight.letComeback);
+  EXPECT_FLOAT_EQ(fight.forceDir.x, 1);
+  Steps(1);
+  EXPECT_FLOAT_EQ(fight.force, 1150);
+  EXPECT_GT(fight.rig->velocity().x, 10) << "thrown away from the hitter";
+  Seconds(0.4f);
+  EXPECT_TRUE(fight.letComeback);
+  EXPECT_NEAR(fight.force, 1200 - 15 * 50, 50) << "fifteen steps of 0.02 s";
+  float settled = fight.force;
+  Steps(5);
+  EXPECT_FLOAT_EQ(fight.force, settled) << "no force once it is over";
 }
 
 }  // namespace

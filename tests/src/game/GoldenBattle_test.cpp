@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0x8A0B78AC9455589AULL;
+constexpr std::uint64_t kGoldenHash = 0xE15D60BE55A8BFACULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 

@@ -24,7 +24,13 @@ class LeaderDeathTest : public GameplayTest, public ::testing::WithParamInterfac
   bool LeaderStruckDown() {
     engine::Ref<FightScript> fighter = leader->GetComponent<FightScript>();
     fighter->health = 1;
-    Teleport(*leader, engine::Vec3(0, 0, 13.2f));
+    // Defenders the leader's sword cannot fell before they strike.
+    for (const auto& defender : house->enemySoldiers) {
+      if (auto* fight = defender ? defender->GetComponent<FightScript>() : nullptr)
+        fight->health = 1000;
+    }
+    // The defenders wait at their house's exit: the leader walks in right there.
+    Teleport(*leader, house->enemySoldiers.front()->transform().position());
     for (int step = 0; step < 300; ++step) {
       Steps(1);
       if (!fighter) return true;

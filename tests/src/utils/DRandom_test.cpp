@@ -10,8 +10,9 @@
 
 namespace {
 
-// Expected values worked out from the subtractive method's definition (seeding, then
-// r = state[inext] - state[inextp] mod MBIG).
+// Expected values worked out by hand-written reference code from the method's definition:
+// seeding and r = state[inext] - state[inextp], all in 32-bit signed arithmetic that wraps
+// around, with MBIG added to a negative result.
 TEST(DRandomGenerator, SeededRawSamplesAreTheDefinitionsValues) {
   struct Case {
     int seed;
@@ -19,7 +20,12 @@ TEST(DRandomGenerator, SeededRawSamplesAreTheDefinitionsValues) {
   };
   const Case cases[] = {
       {0, {1559595546, 1755192844, 1649316166}},
-      {INT_MIN, {1559595546, 1755192844, 1649316166}},  // MBIG is congruent to 0
+      {1, {534011718, 237820880, 1002897798}},
+      {161803398, {1639093931, 386245568, 1693263304}},  // MSEED itself: mj starts at 0
+      // Seeds beyond MSEED make mj negative, where the 32-bit arithmetic wraps.
+      {INT_MAX, {1559595546, 1755192844, 1649316172}},
+      {INT_MIN, {1559595546, 1755192844, 1649316172}},  // taken as MBIG = INT_MAX
+      {2000000000, {224431583, 2141996799, 1553033465}},
       {1997, {20606621, 1662806653, 1389507117}},
       {42, {1434747710, 302596119, 269548474}},
       {-42, {1434747710, 302596119, 269548474}},  // s and -s: the same sequence
@@ -28,6 +34,21 @@ TEST(DRandomGenerator, SeededRawSamplesAreTheDefinitionsValues) {
     SCOPED_TRACE(c.seed);
     DRandom::Generator generator(c.seed);
     for (std::int32_t expected : c.first) EXPECT_EQ(generator.NextRaw(), expected);
+  }
+}
+
+TEST(DRandomGenerator, LargeSeedsDrawInRangeForAMillionDraws) {
+  for (int seed : {2000000000, INT_MAX, INT_MIN, -1999999999, 190000000}) {
+    SCOPED_TRACE(seed);
+    DRandom::Generator generator(seed);
+    for (int i = 0; i < 1000000; ++i) {
+      const std::int32_t r = generator.NextRaw();
+      ASSERT_TRUE(r >= 0 && r < DRandom::Generator::MBIG) << r << " at draw " << i;
+    }
+    for (int i = 0; i < 1000; ++i) {
+      const int n = generator.Next(3, 6);
+      ASSERT_TRUE(n >= 3 && n < 6) << n;
+    }
   }
 }
 

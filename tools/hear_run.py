@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Runs the game in a window with OpenAL Soft's wave-file writer and checks what was heard.
+
+Every effect the sound manager starts is printed by --trace-events as a line
+"sfx play <id> volume=<v> at=<seconds since the device opened>"; the wave file starts at that same
+moment. For each line the tool measures the loudest sample in the 250 ms that follow, and it reports
+per effect how many plays were audible. With --sound-off the stored sound switch is turned off
+first and the whole file must be silent.
+
+    python3 tools/hear_run.py -- --autoplay --seconds 60
+    python3 tools/hear_run.py --sound-off -- --autoplay --seconds 60
+    python3 tools/hear_run.py -- --seconds 4 --exec win
+
+Needs xvfb-run (or a DISPLAY) and sox; the game is build/debug/app/game unless --game is given.
+"""
+import argparse
+import array
+import collections
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import wave
+
+AUDIBLE = 0.01  # peak, full scale 1
+WINDOW = 0.25  # seconds after a play
+
+
+def read_mono(path, tmp):
+    """The heard mix as floats, channels averaged; sox turns the float wave into 16-bit PCM."""
+    pcm = os.path.join(tmp, "pcm.wav")
+    subprocess.run(["sox", "-D", path, "-b", "16", "-e", "signed-integer", pcm], check=True)
+    with wave.open(pcm, "rb") as w:
+        channels, rate = w.getnchannels(), w.getframerate()
+        samples = array.array("h", w.readframes(w.getnframes()))
+    mono = [sum(samples[i:i + channels]) / channels / 32768 for i in range(0, len(samples), channels)]
+    return mono, rate
+
+
+def peak(mono, rate, start, seconds):
+    a, b = int(max(0, start) * rate), int((start + seconds) * rate)
+    return max((abs(v) for v in mono[a:b]), default=0.0)
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--game", default=os.path.join(root, "build", "debug", "app", "game"))
+    parser.add_argument("--sound-off", action="store_true")
+    parser.add_argument("--keep", help="copy the heard wave file here")
+    parser.add_argument("args", nargs="*", help="arguments for the game, after --")
+    options = parser.parse_args()
+
+    with tempfile.TemporaryDirectory() as tmp:
+        data, heard, conf = os.path.join(tmp, "data"), os.path.join(tmp, "heard.wav"), os.path.join(tmp, "alsoft.conf")
+        os.makedirs(data)
+        with open(conf, "w") as f:
+            f.write(f"[general]\ndrivers = wave\n[wave]\nfile = {heard}\n")
+        if options.sound_off:
+            with open(os.path.join(data, "settings.json"), "w") as f:
+                json.dump({"language": "English", "sound": 0, "music": 1, "notifications": 1, "vibration": 1}, f)
+        command = [options.game, "--trace-events", "--data-dir", data] + options.args
+        if not os.environ.get("DISPLAY"):
+            command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
+        run = subprocess.run(command, env=dict(os.environ, ALSOFT_CONF=conf), capture_output=True, text=True)
+        if run.returncode != 0:
+            print(run.stderr, file=sys.stderr)
+            return run.returncode
+        if options.keep:
+            shutil.copy(heard, options.keep)
+        mono, rate = read_mono(heard, tmp)
+
+        plays = [(m.group(1), float(m.group(3)), float(m.group(2)))
+                 for m in re.finditer(r"^sfx play (\S+) volume=(\S+) at=(\S+)$", run.stdout, re.M)]
+        events = collections.Counter(m.group(1) for m in re.finditer(r"^event Events\.\S+\.(\S+)", run.stdout, re.M))
+        pulses = len(re.findall(r"^haptics pulse ", run.stdout, re.M))
+        total = peak(mono, rate, 0, len(mono) / rate)
+        print(f"heard {len(mono) / rate:.1f} s at {rate} Hz, loudest sample {total:.3f}")
+        print(f"events: {dict(events)}; haptic pulses: {pulses}")
+        by_id = collections.defaultdict(lambda: [0, 0])
+        for effect, at, volume in plays:
+            by_id[effect][0] += 1
+            by_id[effect][1] += peak(mono, rate, at, WINDOW) > AUDIBLE
+        for effect, (count, audible) in sorted(by_id.items()):
+            print(f"  {effect:15s} played {count:4d}  audible {audible:4d}")
+        if options.sound_off:
+            print("silent" if total == 0 else "NOT SILENT")
+            return 0 if total == 0 else 1
+        missed = sum(count - audible for count, audible in by_id.values())
+        return 0 if plays and missed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
