@@ -17,6 +17,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/FightScript.h"
+#include "engine/ui/VariableJoystick.h"
 #include "game/LevelWiring.h"
 #include "src/persistence/SaveFolderFixture.h"
 
@@ -69,16 +70,16 @@ TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersEndsTheLevelWithOneFai
   int fails = 0;
   EventManager::instance->AddListener<Events::Progression::Fail>(&listener, [&] { ++fails; });
 
-  // A newcomer taps again when the start screen has not yet taken the first tap (it is still
-  // popping in).
   const engine::Vec2 press{540, 576};
-  for (int tap = 0; tap < 5 && GameManager::instance->GetState() != GameManager::State::PLAYING;
-       ++tap) {
-    engine::Input::FeedPointerDown(press);
-    Step();
-    engine::Input::FeedPointerUp(press);
-    Step(30);
-  }
+  // The scene's overlay takes taps until it has faded out; then the press lands on the play field.
+  ASSERT_TRUE(StepUntil(120, [&] {
+    engine::GameObject* hit = engine::UiSystem::current().Raycast(press);
+    return hit && hit->GetComponent<engine::VariableJoystick>();
+  }));
+  engine::Input::FeedPointerDown(press);
+  Step();
+  engine::Input::FeedPointerUp(press);
+  Step(60);
   ASSERT_EQ(GameManager::instance->GetState(), GameManager::State::PLAYING);
 
   engine::GameObject* leader = engine::GameObject::FindWithTag("Player");
