@@ -1,7 +1,10 @@
 #include "ui/hud/KeyGroup.h"
 
+#include <algorithm>
+
 #include "core/EventManager.h"
 #include "core/events/CoreEvents.h"
+#include "core/events/ProgressionEvents.h"
 #include "ui/screens/ScreenParts.h"
 
 ENGINE_REGISTER_COMPONENT(KeyGroup)
@@ -16,6 +19,12 @@ void KeyGroup::Init() {
   if (!listenersInitialized && EventManager::instance) {
     listenersInitialized = true;
     EventManager::instance->AddListener<Events::Core::Init>(this, [this] { ShowKeys(); });
+    // A key the leader picks up in the level lights the next slot.
+    EventManager::instance->AddListener<Events::Progression::AddKeys>(
+        this, [this](const Events::Progression::AddKeys& added) {
+          keyCount = std::clamp(keyCount + added.count, 0, static_cast<int>(keys.size()));
+          ShowKeys();
+        });
   }
 }
 
