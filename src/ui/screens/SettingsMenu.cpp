@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
+#include "core/App.h"
 #include "devtools/DebugConsole.h"
 #include "engagement/NotificationManager.h"
 #include "engine/ui/Button.h"
@@ -54,6 +55,7 @@ void SettingsMenu::Start() {
 
 void SettingsMenu::OnShow() {
   Start();
+  ScreenParts::SetText(gameObject(), "Panel/ConsoleButton/Text", "Version " + App::GetVersion());
   Preferences* prefs = Preferences::instance;
   if (!prefs) return;
   SetSwitch(soundButton.get(), prefs->sound);
