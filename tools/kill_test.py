@@ -4,7 +4,7 @@ ROUNDS times (default 10,000), on one data folder. After every kill each save fi
 backup must be a complete save of its manager (never torn), the file must be as new as its
 backup, and no temporary file of a killed write may survive the next start.
 
-  tools/kill_test.py [--rounds N] [--game PATH] [--seed S]
+  tools/kill_test.py [--rounds N] [--game PATH] [--seed S] [--game-arg=--assets-dir=DIR ...]
 """
 import argparse
 import os
@@ -59,6 +59,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=10000)
     parser.add_argument("--game", default=os.path.join(ROOT, "build/release/app/game"))
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--game-arg", action="append", default=[], help="an extra flag for the game")
     parser.add_argument("--max-delay", type=float, default=0.6, help="seconds; kill moments are uniform below it")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
@@ -69,7 +70,8 @@ def main():
     burst = []
     for _ in range(8):
         burst += ["--exec", "addgems 3", "--exec", "win", "--exec", "addgems 2"]
-    command = [args.game, "--headless", "--frames", "100000", "--data-dir", data] + burst
+    extra = [part for arg in args.game_arg for part in arg.split("=", 1)]
+    command = [args.game, "--headless", "--frames", "100000", "--data-dir", data] + extra + burst
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
     problems, leftovers, killed, ended = [], 0, 0, 0
     start = time.time()
@@ -91,8 +93,10 @@ def main():
         if (round_ + 1) % 500 == 0:
             print(f"kill test: {round_ + 1} rounds, {len(problems)} problems", flush=True)
     # One clean start must clear what the last kill left.
-    subprocess.run(command[:3] + ["60"] + command[4:6], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    left = [f for f in os.listdir(saves) if f.endswith(".tmp")]
+    subprocess.run(command[:3] + ["60"] + command[4:6] + extra, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    left = [f for f in os.listdir(saves) if f.endswith(".tmp")] if os.path.isdir(saves) else []
+    if not os.path.isdir(saves):
+        problems.append("the game never saved")
     elapsed = time.time() - start
     print(f"kill test: {args.rounds} rounds in {elapsed:.0f} s (seed {seed}): {killed} killed, "
           f"{ended} ended before the kill; {len(problems)} torn or out-of-order saves; "

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Soak run: the autoplay bot plays LEVELS levels in a row headless (each ends with the leader's
-# death, 2 s after the last enemy house falls, or after SECONDS_PER_LEVEL of game time; then a restart
-# loads the next common level). Fails on a crash, a non-zero exit, an error line in the log, or
-# too few levels played, or resident memory that grew by more than MAX_DRIFT_KB (default 1024)
-# between the 20th and the last level.
+# Soak run: the autoplay bot plays LEVELS levels in a row headless through the screens (each ends
+# with the leader's second death, or with the skip-level button 2 s after the last enemy house
+# falls or after SECONDS_PER_LEVEL of game time; then the next common level is loaded). Fails on
+# a crash, a non-zero exit, an error line in the log, or too few levels played, or resident
+# memory that grew by more than MAX_DRIFT_KB (default 1024) between the 20th and the last level.
 #
 #   tools/soak.sh [GAME_BINARY]        (default: build/release/app/game)
 #   LEVELS=1000 SECONDS_PER_LEVEL=60 MAX_DRIFT_KB=1024 tools/soak.sh
+#   GAME_ARGS="--assets-dir DIR" tools/soak.sh        (extra flags for the game)
 set -u
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,7 +29,8 @@ trap 'rm -rf "$work"' EXIT
 log="$work/soak.log"
 
 start=$(date +%s)
-"$game" --headless --autoplay --frames "$frames" --data-dir "$work/data" \
+# shellcheck disable=SC2086  # GAME_ARGS is a list of flags
+"$game" --headless --autoplay --frames "$frames" --data-dir "$work/data" ${GAME_ARGS:-} \
   --exec "autoplay.levelseconds $seconds" --exec "autoplay.cycle $common_levels" \
   --exec "autoplay.quitafter $levels" >"$log" 2>&1
 status=$?

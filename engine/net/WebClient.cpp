@@ -3,10 +3,13 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -57,6 +60,14 @@ std::string_view WebResponse::Header(std::string_view name) const {
 }
 
 namespace {
+
+constexpr int kWorkerNice = 10;
+// After its last piece of work the worker keeps looking for new requests every few
+// milliseconds for a while before it sleeps: while it is awake, starting a request costs the
+// main loop no system call (waking a thread can cost it the CPU for the worker's whole turn).
+constexpr int kAwakePollMs = 2;
+constexpr auto kAwakeSpan = std::chrono::seconds(1);
+constexpr int kAsleepPollMs = 60'000;
 
 // One request on its way. Made on the main loop, carried through by the worker, handed back.
 // Only the worker touches it between the hand-over and the hand-back.
@@ -198,7 +209,7 @@ class Worker {
       std::lock_guard lock(mutex_);
       incoming_.push_back(std::move(t));
     }
-    curl_multi_wakeup(multi_);
+    WakeIfAsleep();
     ++pending_;
     return WebRequest(std::move(state));
   }
@@ -210,12 +221,13 @@ class Worker {
       std::lock_guard lock(mutex_);
       cancels_.push_back(state.get());
     }
-    if (multi_) curl_multi_wakeup(multi_);
+    WakeIfAsleep();
   }
 
   void Deliver() {
     if (finishedCount_.load(std::memory_order_acquire) == 0) return;
-    std::vector<std::unique_ptr<Transfer>> finished;
+    // The two lists trade their storage back and forth, so delivering allocates nothing.
+    std::vector<std::unique_ptr<Transfer>> finished = std::move(spare_);
     {
       std::lock_guard lock(mutex_);
       finished.swap(finished_);
@@ -236,6 +248,8 @@ class Worker {
         Log::Error(std::string("Web request completion failed: ") + e.what());
       }
     }
+    finished.clear();
+    spare_ = std::move(finished);
   }
 
   void CancelAll() {
@@ -261,6 +275,12 @@ class Worker {
   int pending() const { return pending_; }
 
  private:
+  // The worker sets asleep_ under the mutex after finding nothing queued, so a request queued
+  // after that check sees it set.
+  void WakeIfAsleep() {
+    if (multi_ && asleep_.load()) curl_multi_wakeup(multi_);
+  }
+
   void EnsureRunning() {
     if (thread_.joinable()) return;
     static std::once_flag init;
@@ -285,7 +305,10 @@ class Worker {
   // --- worker -----------------------------------------------------------------------------
 
   void Loop() {
+    // Transfers are background work: a waking worker must not take the CPU from the frame.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
     std::vector<std::unique_ptr<Transfer>> active;
+    auto lastWork = std::chrono::steady_clock::now();
     for (;;) {
       std::deque<std::unique_ptr<Transfer>> incoming;
       std::vector<const WebRequestState*> cancels;
@@ -311,7 +334,18 @@ class Worker {
         Complete(*t, msg->data.result);
         HandBack(std::move(t));
       }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      auto now = std::chrono::steady_clock::now();
+      if (!incoming.empty() || !cancels.empty() || !active.empty()) lastWork = now;
+      int pollMs = kAwakePollMs;
+      if (now - lastWork > kAwakeSpan) {
+        std::lock_guard lock(mutex_);
+        if (incoming_.empty() && cancels_.empty() && !stopping_) {
+          asleep_.store(true);
+          pollMs = kAsleepPollMs;
+        }
+      }
+      curl_multi_poll(multi_, nullptr, 0, pollMs, nullptr);
+      asleep_.store(false);
     }
     for (auto& t : active) {
       curl_multi_remove_handle(multi_, t->easy);
@@ -399,9 +433,14 @@ class Worker {
   }
 
   void HandBack(std::unique_ptr<Transfer> t) {
-    std::lock_guard lock(mutex_);
-    finished_.push_back(std::move(t));
-    finishedCount_.store(finished_.size(), std::memory_order_release);
+    std::size_t count;
+    {
+      std::lock_guard lock(mutex_);
+      finished_.push_back(std::move(t));
+      count = finished_.size();
+    }
+    // Told after the unlock, so that the main loop does not find the mutex still held.
+    finishedCount_.store(count, std::memory_order_release);
   }
 
   std::mutex mutex_;
@@ -409,10 +448,12 @@ class Worker {
   std::vector<const WebRequestState*> cancels_;
   std::vector<std::unique_ptr<Transfer>> finished_;
   std::atomic<std::size_t> finishedCount_{0};
+  std::atomic<bool> asleep_{false};
   bool stopping_ = false;
   std::thread thread_;
   CURLM* multi_ = nullptr;
   // Main loop only.
+  std::vector<std::unique_ptr<Transfer>> spare_;
   int pending_ = 0;
   bool loopbackOnly_ = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/platform/AnalyticsService.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,7 +9,9 @@
 
 #include "engine/core/AsyncJob.h"
 #include "engine/core/Log.h"
+#include "engine/net/WebClient.h"
 #include "engine/platform/DataFolders.h"
+#include "engine/platform/FileIo.h"
 
 namespace engine {
 namespace {
@@ -79,6 +83,70 @@ void AnalyticsService::Install(std::unique_ptr<AnalyticsService> service) {
 
 void DesktopAnalyticsService::Initialize() {
   initialized_ = true;
+  // The values the last run fetched hold until new ones come.
+  const std::filesystem::path cache =
+      std::filesystem::path(DataFolders::persistent()) / REMOTE_CONFIG_CACHE;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  std::map<std::string, std::string> values;
+  if (remoteConfigFetched_ || DataFolders::persistent().empty() ||
+      !std::filesystem::exists(cache)) {
+    return;
+  }
+  if (!FileIo::ReadAll(cache.string(), bytes, error) ||
+      !ParseRemoteConfig(std::string(bytes.begin(), bytes.end()), values, error)) {
+    Log::Warning(std::string("Remote configuration cache \"") + REMOTE_CONFIG_CACHE +
+                 "\" is not used: " + error);
+    return;
+  }
+  SetRemoteConfig(std::move(values));
+}
+
+bool DesktopAnalyticsService::ParseRemoteConfig(const std::string& text,
+                                                std::map<std::string, std::string>& out,
+                                                std::string& error) {
+  const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+  if (!document.is_object()) {
+    error = document.is_discarded() ? "not JSON" : "not a JSON object";
+    return false;
+  }
+  out.clear();
+  for (auto it = document.begin(); it != document.end(); ++it) {
+    if (it->is_string()) {
+      out[it.key()] = it->get<std::string>();
+    } else if (it->is_number() || it->is_boolean()) {
+      out[it.key()] = it->dump();
+    }
+  }
+  return true;
+}
+
+void DesktopAnalyticsService::FetchRemoteConfig(const std::string& url) {
+  WebRequestOptions options = remoteConfigOptions_;
+  options.maxBodyBytes = std::min(options.maxBodyBytes, REMOTE_CONFIG_MAX_BYTES);
+  // The service may be replaced before the answer comes (tests do): the completion only
+  // reaches the one that asked while it is still installed.
+  WebClient::Get(url, options, [this, url](const WebResponse& response) {
+    if (&AnalyticsService::Get() != this) return;
+    std::map<std::string, std::string> values;
+    std::string error = response.ok() ? "" : response.error;
+    if (!response.ok() && error.empty()) error = "status " + std::to_string(response.status);
+    if (error.empty() && !ParseRemoteConfig(response.body, values, error)) {
+      error = "the document is " + error;
+    }
+    if (!error.empty()) {
+      Log::Warning("Remote configuration not fetched from " + url + ": " + error);
+      return;
+    }
+    const std::string path =
+        (std::filesystem::path(DataFolders::persistent()) / REMOTE_CONFIG_CACHE).string();
+    if (!DataFolders::persistent().empty()) {
+      FileIo::WriteAtomicAsync(
+          path, std::vector<std::uint8_t>(response.body.begin(), response.body.end()));
+    }
+    remoteConfigFetched_ = true;
+    SetRemoteConfig(std::move(values));
+  });
 }
 
 void DesktopAnalyticsService::DesignEvent(const std::string& name, float value) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/WebRequest.h"
+
 namespace engine {
 
 enum class ProgressionStatus { Start, Complete, Fail };
@@ -48,6 +50,9 @@ class AnalyticsService {
                                       const std::string& defaultValue) const = 0;
   // listener runs on the main loop each time the remote configuration is updated.
   virtual void AddRemoteConfigListener(std::function<void()> listener) = 0;
+  // Asks the service's server for the remote values; a service that gets them its own way
+  // ignores it.
+  virtual void FetchRemoteConfig(const std::string& /*url*/) {}
 };
 
 // Swallows everything; remote values are always the defaults.
@@ -90,9 +95,22 @@ class DesktopAnalyticsService : public AnalyticsService {
                               const std::string& defaultValue) const override;
   void AddRemoteConfigListener(std::function<void()> listener) override;
 
-  // The desktop has no server: remote values are set here (tests, developer tools), and the
-  // listeners are told.
+  // Remote values are set here (tests, developer tools), and the listeners are told.
   void SetRemoteConfig(std::map<std::string, std::string> values);
+
+  // The desktop's remote values come from a JSON document of our own server: an object whose
+  // members are the keys (strings, numbers and booleans are taken as their text). The last good
+  // document is kept in the data folder, so the values hold offline from the next start on.
+  static constexpr const char* REMOTE_CONFIG_CACHE = "remote-config.json";
+  static constexpr std::size_t REMOTE_CONFIG_MAX_BYTES = 1u << 20;
+  void FetchRemoteConfig(const std::string& url) override;
+  // For tests against a local server: how the document is fetched.
+  void SetRemoteConfigRequestOptions(WebRequestOptions options) {
+    remoteConfigOptions_ = std::move(options);
+  }
+  // The values a document holds; false with the reason when it is not an object.
+  static bool ParseRemoteConfig(const std::string& text, std::map<std::string, std::string>& out,
+                                std::string& error);
 
   // The latest lines, oldest first, each one JSON object.
   const std::deque<std::string>& RecentLines() const { return recentLines_; }
@@ -109,6 +127,8 @@ class DesktopAnalyticsService : public AnalyticsService {
   std::deque<std::string> recentLines_;
   std::vector<std::string> dimensions_ = std::vector<std::string>(CUSTOM_DIMENSION_COUNT);
   std::map<std::string, std::string> remoteConfig_;
+  WebRequestOptions remoteConfigOptions_;
+  bool remoteConfigFetched_ = false;  // newer than any cache
   std::vector<std::function<void()>> remoteConfigListeners_;
   // Shared with pending completions, which may arrive after this service was replaced.
   std::shared_ptr<int> written_ = std::make_shared<int>(0);

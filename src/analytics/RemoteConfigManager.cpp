@@ -20,6 +20,14 @@ void RemoteConfigManager::Awake() {
   });
 }
 
+void RemoteConfigManager::Start() {
+  if (!url.empty()) engine::AnalyticsService::Get().FetchRemoteConfig(url);
+}
+
+void RemoteConfigManager::Reflect(engine::Fields<RemoteConfigManager>& f) {
+  f.Add("url", &RemoteConfigManager::url);
+}
+
 void RemoteConfigManager::OnRemoteConfigUpdated() {
   StopRoutine(waiting);
   waiting = StartRoutine(AnnounceWhenLoaded());

@@ -156,8 +156,9 @@ engine::Routine AutoplayBot::TapToStart() {
   }
 }
 
-// Before a tap that leaves the level: reports its end, quits when enough levels were played
-// (false), and picks the next level of a cycle.
+// Before a tap that leaves the level: reports its end and quits when enough levels were played;
+// in a cycle, the console's "level" command loads the next level itself. True when the tap is
+// still wanted.
 bool AutoplayBot::LeaveLevel() {
   leaving_ = true;
   EndLevel();
@@ -165,12 +166,12 @@ bool AutoplayBot::LeaveLevel() {
     engine::Runtime::current().RequestQuit();
     return false;
   }
-  if (levelCycle > 0) {
-    std::string line = "level " + std::to_string(nextCycleLevel_);
-    engine::CommandResult result = engine::CommandRegistry::Run(line);
-    if (!result.ok) Say("\"" + line + "\" failed: " + result.message);
-    nextCycleLevel_ = nextCycleLevel_ % levelCycle + 1;
-  }
+  if (levelCycle <= 0) return true;
+  std::string line = "level " + std::to_string(nextCycleLevel_);
+  nextCycleLevel_ = nextCycleLevel_ % levelCycle + 1;
+  engine::CommandResult result = engine::CommandRegistry::Run(line);
+  if (result.ok) return false;
+  Say("\"" + line + "\" failed: " + result.message);
   return true;
 }
 
@@ -307,7 +308,15 @@ engine::Routine AutoplayBot::RunAfterStart(float seconds, std::string line) {
 engine::Routine AutoplayBot::SkipLevel() {
   co_await WaitTappable("InGameMenu/SkipButton", 5);
   if (!tapReady_) {
-    Say("no skip-level button to tap");
+    co_await WaitTappable("InGameMenu/RestartButton", 1);
+    if (tapReady_) {
+      Say("no skip-level button to tap: restarting the level");
+      if (LeaveLevel()) co_await Tap("InGameMenu/RestartButton");
+      co_return;
+    }
+    // A bonus level shows no in-game controls, so no tap can end it.
+    Say("no button ends this level: winning it through the console");
+    engine::CommandRegistry::Run("win");
     co_return;
   }
   Say("skipping the level at " + Seconds(PlayTime()));

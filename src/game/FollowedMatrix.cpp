@@ -81,35 +81,52 @@ void FollowedMatrix::SyncUsed() {
   for (int index : list) MarkUsed(index);
 }
 
+void FollowedMatrix::Locate(const ObjectList& list, Spots& spots) {
+  spots.at.resize(list.size());
+  spots.present.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    GameObject* object = list[i].get();
+    spots.present[i] = object != nullptr;
+    if (object) spots.at[i] = object->transform().position();
+  }
+}
+
 // Without enemies no distance ever beats the first, so the last free pose wins: look from the top
 // down, past the slots taken already, instead of measuring every pose.
-int FollowedMatrix::LastFreePosition(GameObject* soldier, const ObjectList& poses) {
-  if (freeTopOf_ != poses.size()) freeTop_ = freeTopOf_ = poses.size();
+int FollowedMatrix::LastFreePosition(const Vec3& from, const Spots& poses) {
+  if (freeTopOf_ != poses.at.size()) freeTop_ = freeTopOf_ = poses.at.size();
   while (freeTop_ > 0 && IsUsed(freeTop_ - 1)) --freeTop_;
   for (std::size_t i = freeTop_; i-- > 0;) {
-    GameObject* pose = poses[i].get();
-    if (IsUsed(i) || !pose || !soldier) continue;
-    if (Gameplay::Distance(*soldier, *pose) < 10000) return static_cast<int>(i);
+    if (IsUsed(i) || !poses.present[i]) continue;
+    if (glm::distance(from, poses.at[i]) < 10000) return static_cast<int>(i);
   }
   return 0;
 }
 
 GameObject* FollowedMatrix::ClosestPosition(GameObject* soldier, const ObjectList& poses,
                                             bool haveEnemy) {
+  Locate(poses, scratch_);
+  return Closest(soldier, poses, scratch_, haveEnemy);
+}
+
+GameObject* FollowedMatrix::Closest(GameObject* soldier, const ObjectList& poses,
+                                    const Spots& spots, bool haveEnemy) {
   if (usedIndexes.size() == poses.size()) ClearUsed();
   SyncUsed();
   int best = 0;
-  if (!haveEnemy) {
-    best = LastFreePosition(soldier, poses);
-  } else {
-    float bestDistance = 10000;
-    for (std::size_t i = 0; i < poses.size(); ++i) {
-      GameObject* pose = poses[i].get();
-      if (IsUsed(i) || !pose || !soldier) continue;
-      float distance = Gameplay::Distance(*soldier, *pose);
-      if (distance < bestDistance) {
-        best = static_cast<int>(i);
-        bestDistance = distance;
+  if (soldier) {
+    Vec3 from = soldier->transform().position();
+    if (!haveEnemy) {
+      best = LastFreePosition(from, spots);
+    } else {
+      float bestDistance = 10000;
+      for (std::size_t i = 0; i < poses.size(); ++i) {
+        if (IsUsed(i) || !spots.present[i]) continue;
+        float distance = glm::distance(from, spots.at[i]);
+        if (distance < bestDistance) {
+          best = static_cast<int>(i);
+          bestDistance = distance;
+        }
       }
     }
   }
@@ -132,10 +149,13 @@ void FollowedMatrix::AimEnemy(GameObject* enemy, GameObject* fighter, const Obje
 }
 
 void FollowedMatrix::SetPosition(const ObjectList& objs, const ObjectList& poses, bool haveEnemy) {
+  // Nobody moves while they are paired: where everyone stands is read once.
+  Spots posesAt;
+  Locate(poses, posesAt);
   for (const ObjectRef& member : objs) {
     GameObject* o = member.get();
     if (!o) continue;
-    GameObject* p = ClosestPosition(o, poses, haveEnemy);
+    GameObject* p = Closest(o, poses, posesAt, haveEnemy);
     if (!o->CompareTag(Tags::PLAYER)) {
       if (auto* movement = o->GetComponent<SoldierMovement>()) {
         movement->target = p;
@@ -154,9 +174,11 @@ void FollowedMatrix::SetPosition(const ObjectList& objs, const ObjectList& poses
       if (!IsUsed(i)) rest.push_back(poses[i]);
     }
     ClearUsed();
+    Spots objsAt;
+    Locate(objs, objsAt);
     for (const ObjectRef& enemy : rest) {
       if (!enemy) continue;
-      GameObject* fighter = ClosestPosition(enemy.get(), objs, true);
+      GameObject* fighter = Closest(enemy.get(), objs, objsAt, true);
       AimEnemy(enemy.get(), fighter, objs);
     }
   }
@@ -165,12 +187,14 @@ void FollowedMatrix::SetPosition(const ObjectList& objs, const ObjectList& poses
   if (haveEnemy && objs.size() > 1) {
     ObjectList candidates = objs;
     std::erase_if(candidates, [](const ObjectRef& c) { return c && c->CompareTag(Tags::PLAYER); });
+    Spots candidatesAt;
+    Locate(candidates, candidatesAt);
     for (const ObjectRef& enemy : poses) {
       if (!enemy) continue;
       auto* fight = enemy->GetComponent<FightScript>();
       if (!fight || fight->target) continue;
       if (auto* movement = enemy->GetComponent<EnemyMovement>()) {
-        movement->target = ClosestPosition(enemy.get(), candidates, true);
+        movement->target = Closest(enemy.get(), candidates, candidatesAt, true);
       }
       fight->followedMatrix = this;
     }

@@ -37,8 +37,17 @@ class FollowedMatrix : public engine::Component {
   void MarkUsed(int index);
   void ClearUsed();
   void SyncUsed();
-  int LastFreePosition(engine::GameObject* soldier, const ObjectList& poses);
+  // Where each of a list stands, read once for a whole pairing; a missing entry is not present.
+  struct Spots {
+    std::vector<engine::Vec3> at;
+    std::vector<char> present;
+  };
+  static void Locate(const ObjectList& list, Spots& spots);
+  engine::GameObject* Closest(engine::GameObject* soldier, const ObjectList& poses,
+                              const Spots& spots, bool haveEnemy);
+  int LastFreePosition(const engine::Vec3& from, const Spots& poses);
 
+  Spots scratch_;
   std::vector<bool> used_;
   std::size_t usedSynced_ = 0;  // length of usedIndexes that used_ reflects
   std::size_t freeTop_ = 0;     // no free pose at or above this index, in a list of freeTopOf_

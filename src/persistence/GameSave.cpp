@@ -40,10 +40,12 @@ bool GameSave::Exists(const std::string& name) {
   return FileExists(name) || FileExists(name + BACKUP_SUFFIX);
 }
 
+// The backup goes too: a save deleted on purpose must not come back from it.
 void GameSave::Delete(const std::string& name) {
   if (IsCloudSaveAvailable()) CloudSaveManagerBase::instance->Delete(name);
   std::error_code ec;
   fs::remove(GetSaveFilePath(name), ec);
+  fs::remove(GetSaveFilePath(name + BACKUP_SUFFIX), ec);
 }
 
 void GameSave::DeleteDamaged(const std::string& name) {

@@ -51,6 +51,7 @@ class GameSave {
 
   // True when the file or its backup exists: a file lost on its own is recovered from its backup.
   static bool Exists(const std::string& name);
+  // Removes the file and its backup.
   static void Delete(const std::string& name);
 
   // Reads the whole file (or, when it is damaged, its backup) and its version.

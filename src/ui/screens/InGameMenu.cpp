@@ -2,6 +2,7 @@
 
 #include "core/EventManager.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/core/Time.h"
 #include "ui/framework/Ui.h"
 #include "ui/screens/ScreenAds.h"
 #include "ui/screens/ScreenParts.h"
@@ -12,10 +13,14 @@ void InGameMenu::Start() {
   ScreenParts::Bind(ScreenParts::Child(*this, "RestartButton"), [this] { OnResetButtonPressed(); });
 }
 
+bool InGameMenu::SkipMayBeOffered() {
+  return ScreenParts::Config().showSkipLevelButton && ScreenAds::IsRewardedAdReady();
+}
+
 void InGameMenu::OnShow() {
   const CommonUiConfig& config = ScreenParts::Config();
   if (auto* skip = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "SkipButton")) {
-    if (config.showSkipLevelButton && ScreenAds::IsRewardedAdReady()) {
+    if (SkipMayBeOffered()) {
       Ui::MakeVisible(*skip);
     } else {
       Ui::MakeInvisible(*skip);
@@ -23,6 +28,18 @@ void InGameMenu::OnShow() {
   }
   if (!config.showRestartButton)
     ScreenParts::SetActive(ScreenParts::Child(*this, "RestartButton"), false);
+}
+
+// A video still loading when the controls came up would otherwise keep the way on hidden for the
+// whole level: the button shows as soon as one is ready.
+void InGameMenu::Update() {
+  if (engine::Time::unscaledTime() < nextSkipCheck_) return;
+  nextSkipCheck_ = engine::Time::unscaledTime() + SKIP_RECHECK_INTERVAL;
+  auto* skip = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "SkipButton");
+  if (skip && !Ui::IsActive(*skip->gameObject()) && Ui::IsActive(*gameObject()) &&
+      SkipMayBeOffered()) {
+    Ui::MakeVisible(*skip);
+  }
 }
 
 void InGameMenu::OnResetButtonPressed() {

@@ -6,7 +6,15 @@
 class InGameMenu : public UiElement {
   ENGINE_COMPONENT(InGameMenu)
  public:
+  // How often a hidden skip button looks again for a ready video, in real seconds.
+  static constexpr float SKIP_RECHECK_INTERVAL = 0.5f;
+
   void OnShow() override;
   void OnResetButtonPressed();
   void Start() override;
+  void Update() override;
+
+ private:
+  static bool SkipMayBeOffered();
+  double nextSkipCheck_ = 0;
 };

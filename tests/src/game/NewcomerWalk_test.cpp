@@ -16,6 +16,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/FightScript.h"
+#include "engine/ui/VariableJoystick.h"
 #include "game/LevelWiring.h"
 #include "src/persistence/SaveFolderFixture.h"
 
@@ -69,6 +71,11 @@ TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersEndsTheLevelWithOneFai
   EventManager::instance->AddListener<Events::Progression::Fail>(&listener, [&] { ++fails; });
 
   const engine::Vec2 press{540, 576};
+  // The scene's overlay takes taps until it has faded out; then the press lands on the play field.
+  ASSERT_TRUE(StepUntil(120, [&] {
+    engine::GameObject* hit = engine::UiSystem::current().Raycast(press);
+    return hit && hit->GetComponent<engine::VariableJoystick>();
+  }));
   engine::Input::FeedPointerDown(press);
   Step();
   engine::Input::FeedPointerUp(press);
@@ -78,6 +85,9 @@ TEST_F(NewcomerWalkTest, WalkingAloneIntoTheFirstDefendersEndsTheLevelWithOneFai
   engine::GameObject* leader = engine::GameObject::FindWithTag("Player");
   ASSERT_NE(leader, nullptr);
   const engine::Vec3 from = leader->transform().position();
+  // The first level is now easy enough that a full-health leader wins this fight; at one
+  // health he falls to it, which is the walk that used to leave the game stuck.
+  leader->GetComponent<FightScript>()->health = 1;
   // A drag held straight up for two seconds, then let go.
   engine::Input::FeedPointerDown(press);
   Step();

@@ -284,6 +284,7 @@ TEST_F(AdTest, ALessAggressiveProviderGetsNoInterstitialAndItsBannerOnlyAfterThe
 }
 
 struct BannerCase {
+  const char* name;
   int increment;
   Strings log;  // what the manager logs at level initialisations 1 to 4
 };
@@ -305,13 +306,16 @@ TEST_P(CrossPromotionBanner, MakesWayOnCrossPromotionLevelsOnGooglePlay) {
   EXPECT_EQ(seen, GetParam().log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ads, CrossPromotionBanner,
-                         ::testing::Values(BannerCase{2, {"", "Hide", "Show", "Hide"}},
-                                           BannerCase{1, {"Hide", "", "", ""}},
-                                           // no increment: no cross-promotion level at all
-                                           BannerCase{0, {"", "", "", ""}}));
+INSTANTIATE_TEST_SUITE_P(
+    Ads, CrossPromotionBanner,
+    ::testing::Values(BannerCase{"EveryOther", 2, {"", "Hide", "Show", "Hide"}},
+                      BannerCase{"Every", 1, {"Hide", "", "", ""}},
+                      // no increment: no cross-promotion level at all
+                      BannerCase{"None", 0, {"", "", "", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct KillSwitchCase {
+  const char* name;
   std::string adMax;
   bool providerAllows, consoleToggled, quits;
 };
@@ -330,12 +334,14 @@ TEST_P(KillSwitch, QuitsOnlyOnUnlimitedWithTheSwitchEnabled) {
   EXPECT_EQ(engine::Runtime::current().quitRequested(), c.quits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ads, KillSwitch,
-                         ::testing::Values(KillSwitchCase{"unlimited", true, false, true},
-                                           KillSwitchCase{"5", true, false, false},
-                                           KillSwitchCase{"", true, false, false},
-                                           KillSwitchCase{"unlimited", false, false, false},
-                                           KillSwitchCase{"unlimited", true, true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Ads, KillSwitch,
+    ::testing::Values(KillSwitchCase{"Unlimited", "unlimited", true, false, true},
+                      KillSwitchCase{"OtherValue", "5", true, false, false},
+                      KillSwitchCase{"NoValue", "", true, false, false},
+                      KillSwitchCase{"ProviderRefuses", "unlimited", false, false, false},
+                      KillSwitchCase{"ConsoleOff", "unlimited", true, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdTest, ConsoleCommandsShowARewardedAdAndForceAnInterstitial) {
   Boot();

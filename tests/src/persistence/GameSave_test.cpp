@@ -333,6 +333,10 @@ TEST_F(PersistenceGameSave, ExistsAndDelete) {
   GameSave::Delete("offers.bin");  // absent: nothing happens
   PutSaveFile("offers.bin", {2, 0, 0, 0});
   EXPECT_TRUE(GameSave::Exists("offers.bin"));
+  // A backup alone keeps the save alive (it is recovered from); Delete removes both.
+  PutSaveFile("offers.bin1", {2, 0, 0, 0});
+  std::filesystem::remove(SavePath("offers.bin"));
+  EXPECT_TRUE(GameSave::Exists("offers.bin"));
   GameSave::Delete("offers.bin");
   EXPECT_FALSE(GameSave::Exists("offers.bin"));
   EXPECT_TRUE(log.entries.empty());

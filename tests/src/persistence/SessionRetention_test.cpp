@@ -121,6 +121,7 @@ TEST_F(RetentionManagerTest, StreakGrowsHoldsOrBreaksByTheCalendar) {
     EXPECT_EQ(retention->consecutiveStartTime.day, c.startDayAfter);
     engine::Destroy(retention);
     Step();
+    FlushSaves();  // this case's write must land before the next case puts its file
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform/HostActivity.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/VariableJoystick.h"
+#include "progression/LevelManager.h"
 #include "src/ui/UiManagerFixture.h"
 #include "ui/framework/Flash.h"
 #include "ui/framework/WaitOverlay.h"
@@ -213,6 +214,29 @@ TEST_F(UiManagerFlow, AFailShowsTheFailMenuAfterAPauseAndAReviveReturnsToPlay) {
   EXPECT_EQ(TraceLines(),
             (std::vector<std::string>{"event Events.Progression.Revive", "ui show InGameMenu",
                                       "ui hide FailMenu", "ui show LevelNumberIndicator"}));
+}
+
+TEST_F(UiManagerFlow, ABonusLevelShowsOnlyItsBannerAndEndsOnTheBonusWinMenu) {
+  auto* levels = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
+  levels->setEnabled(false);  // its loading step is not wanted here
+  levels->bonusActivated = true;
+  TraceLines();
+  bus->Call<Events::Core::Init>();
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{"event Events.Core.Init"}));
+  Seconds(0.25f);
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{"ui show BonusLevelGroup"}));
+
+  Tap();  // the first tap shows no in-game controls in a bonus level
+  Seconds(0.6f);
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{"event Events.Progression.Start"}));
+
+  // A win while the banner is up takes it away at once; its routine then leaves it alone.
+  bus->Call(Progression::Win(0, false, 0));
+  EXPECT_EQ(TraceLines(), (std::vector<std::string>{
+                              "event Events.Progression.Win reward=0 perfect=false perfectReward=0",
+                              "ui hide BonusLevelGroup", "ui show BonusWinMenu"}));
+  Seconds(2);
+  EXPECT_TRUE(TraceLines().empty());
 }
 
 }  // namespace
