@@ -187,7 +187,8 @@ engine::Routine UiManager::OnStartRoutine() {
     co_return;
   }
   Hide<StartMenu>(false, true, 1);
-  if (BonusActivated()) co_return;
+  // Bonus levels get the in-game controls too: no rule ends a level but skipping it, and
+  // without the skip-level button a bonus level could never be left.
   co_await WaitForSecondsRealtime{0.5f};
   if (GameStateIs(GameManager::State::PLAYING)) Show<InGameMenu>(true, false, 1);
 }

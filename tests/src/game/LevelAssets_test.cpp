@@ -1,6 +1,7 @@
 // The shipped level content: every level template loads whole with the leader the gameplay
 // expects, the generated files match their sources, and the level tool refuses bad sources.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,7 +59,7 @@ struct TempDir {
   fs::path path;
   TempDir() {
     path = fs::temp_directory_path() /
-           ("levelgen-" + std::to_string(std::rand()) + "-" +
+           ("levelgen-" + std::to_string(getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path);
     fs::create_directories(path);

@@ -70,6 +70,10 @@ BezierPoints* StraightPath(engine::GameObject& object, int segments) {
 }
 
 TEST_F(PathFollower, EqualSegmentsShareTheRunAndAMultiplierHalvesAShare) {
+  // The speed profile's tangents scale with the screen's aspect: a portrait phone's, put back
+  // afterwards for the tests that follow.
+  const int width = engine::Screen::width(), height = engine::Screen::height();
+  const float dpi = engine::Screen::dpi();
   engine::Screen::Set(576, 1280, 326);
   BezierPoints* path = StraightPath(*engine::GameObject::Create("Follower"), 2);
   // A flat speed profile has area 1: the segment is walked evenly.
@@ -91,6 +95,7 @@ TEST_F(PathFollower, EqualSegmentsShareTheRunAndAMultiplierHalvesAShare) {
   EXPECT_FALSE(path->removeCurve(2));
   EXPECT_TRUE(path->removeCurve(0));
   EXPECT_EQ(path->CurvesCount(), 1);
+  engine::Screen::Set(width, height, dpi);
 }
 
 TEST_F(PathFollower, RunsFiveSecondsAndTurnsBackOnlyWhenLooping) {

@@ -216,7 +216,7 @@ TEST_F(UiManagerFlow, AFailShowsTheFailMenuAfterAPauseAndAReviveReturnsToPlay) {
                                       "ui hide FailMenu", "ui show LevelNumberIndicator"}));
 }
 
-TEST_F(UiManagerFlow, ABonusLevelShowsOnlyItsBannerAndEndsOnTheBonusWinMenu) {
+TEST_F(UiManagerFlow, ABonusLevelShowsItsBannerAndTheWayOutAndEndsOnTheBonusWinMenu) {
   auto* levels = GameObject::Create("LevelManager")->AddComponent<LevelManager>();
   levels->setEnabled(false);  // its loading step is not wanted here
   levels->bonusActivated = true;
@@ -226,15 +226,17 @@ TEST_F(UiManagerFlow, ABonusLevelShowsOnlyItsBannerAndEndsOnTheBonusWinMenu) {
   Seconds(0.25f);
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"ui show BonusLevelGroup"}));
 
-  Tap();  // the first tap shows no in-game controls in a bonus level
+  Tap();  // the in-game controls come too: the skip-level button is the only way on
   Seconds(0.6f);
-  EXPECT_EQ(TraceLines(), (std::vector<std::string>{"event Events.Progression.Start"}));
+  EXPECT_EQ(TraceLines(),
+            (std::vector<std::string>{"event Events.Progression.Start", "ui show InGameMenu"}));
 
   // A win while the banner is up takes it away at once; its routine then leaves it alone.
   bus->Call(Progression::Win(0, false, 0));
-  EXPECT_EQ(TraceLines(), (std::vector<std::string>{
-                              "event Events.Progression.Win reward=0 perfect=false perfectReward=0",
-                              "ui hide BonusLevelGroup", "ui show BonusWinMenu"}));
+  EXPECT_EQ(TraceLines(),
+            (std::vector<std::string>{
+                "event Events.Progression.Win reward=0 perfect=false perfectReward=0",
+                "ui hide InGameMenu", "ui hide BonusLevelGroup", "ui show BonusWinMenu"}));
   Seconds(2);
   EXPECT_TRUE(TraceLines().empty());
 }
