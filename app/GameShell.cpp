@@ -23,6 +23,7 @@
 #include "engine/platform/FileIo.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/platform/PageOpener.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -136,6 +137,7 @@ int RunGame(const LaunchOptions& o) {
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     engine::LocalNotifications::Get().SetDesktopDelivery(true);
+    engine::PageOpener::SetLaunching(true);  // headless runs only record the pages asked for
     if (!renderer) return Fail(error);
     audio = engine::AudioDevice::OpenDefault();
 #ifdef GAME_DEVTOOLS

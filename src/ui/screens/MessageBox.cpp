@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "ui/framework/UiManagerBase.h"
+#include "ui/screens/ScreenParts.h"
 
 void MessageBox::ShowMessage(const std::string& message) {
   engine::Transform* text = transform().Find("Box/Text");
@@ -18,6 +19,10 @@ void MessageBox::Hide() {
 bool MessageBox::HandleBackButton() {
   Hide();
   return true;
+}
+
+void MessageBox::Start() {
+  ScreenParts::Bind(ScreenParts::Child(*this, "Box/CloseButton"), [this] { Hide(); });
 }
 
 ENGINE_REGISTER_COMPONENT(MessageBox)

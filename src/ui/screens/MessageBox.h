@@ -1,5 +1,5 @@
 #pragma once
-// A message in a box (the child "Text" of "Box"); the back key closes it.
+// A message in a box (the child "Text" of "Box"); its button and the back key close it.
 #include <string>
 
 #include "ui/framework/UiElement.h"
@@ -10,4 +10,5 @@ class MessageBox : public UiElement {
   void ShowMessage(const std::string& message);
   void Hide();
   bool HandleBackButton() override;
+  void Start() override;
 };

@@ -1,27 +1,45 @@
 #include "ui/screens/ScreenOffers.h"
 
+#include "engagement/SocialManager.h"
+#include "engine/platform/PageOpener.h"
+#include "progression/OfferManager.h"
+
 bool ScreenOffers::ShouldShowInstagramOffer() {
-  return false;
+  return OfferManager::instance && OfferManager::instance->ShouldShowInstagramOffer();
 }
 
-void ScreenOffers::OnShowInstagramOffer() {}
+void ScreenOffers::OnShowInstagramOffer() {
+  if (OfferManager::instance) OfferManager::instance->OnShowInstagramOffer();
+}
 
-void ScreenOffers::OnInstagramOfferAccepted() {}
+void ScreenOffers::OnInstagramOfferAccepted() {
+  if (OfferManager::instance) OfferManager::instance->OnInstagramOfferAccepted();
+}
 
 // The game has no skins, so a skin offer is never due.
 bool ScreenOffers::ShouldShowSkinOffer() {
   return false;
 }
 
-void ScreenOffers::OnShowSkinOffer() {}
+void ScreenOffers::OnShowSkinOffer() {
+  if (OfferManager::instance) OfferManager::instance->OnShowSkinOffer();
+}
 
-void ScreenOffers::OpenUrl(const std::string& /*url*/) {}
+void ScreenOffers::OpenUrl(const std::string& url) {
+  engine::PageOpener::Open(url);
+}
 
-void ScreenOffers::ShareSimple() {}
+void ScreenOffers::ShareSimple() {
+  if (SocialManager::instance) SocialManager::instance->ShareSimple();
+}
 
-void ScreenOffers::OpenRatePage(bool /*inAppReview*/) {}
+void ScreenOffers::OpenRatePage(bool inAppReview) {
+  SocialManager::OpenRatePage(inAppReview);
+}
 
-void ScreenOffers::OpenInstagram() {}
+void ScreenOffers::OpenInstagram() {
+  if (SocialManager::instance) SocialManager::instance->OpenInstagram();
+}
 
 bool ScreenOffers::ShouldShowChallengesBadge() {
   return false;

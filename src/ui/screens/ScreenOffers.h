@@ -1,7 +1,7 @@
 #pragma once
 // The start and win menus' one way to offer pacing, sharing, the store's rating page, the
-// Instagram account and the challenges badge. Until the offer manager, the social back end and
-// the challenges menu are wired in, no offer or badge is due and nothing opens.
+// Instagram account and the challenges badge. Until the challenges menu is wired in, no badge
+// is due.
 #include <string>
 
 class ScreenOffers {

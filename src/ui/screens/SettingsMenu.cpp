@@ -1,10 +1,120 @@
 #include "ui/screens/SettingsMenu.h"
 
+#include "audio/AudioManager.h"
+#include "audio/VibrationManager.h"
+#include "core/App.h"
+#include "devtools/DebugConsole.h"
+#include "engagement/NotificationManager.h"
+#include "engine/ui/Button.h"
+#include "persistence/Preferences.h"
 #include "ui/framework/UiManagerBase.h"
+#include "ui/screens/ScreenParts.h"
+
+ENGINE_REGISTER_COMPONENT(SettingsMenu)
+
+namespace {
+
+void SetSwitch(engine::GameObject* button, bool on) {
+  if (auto* toggle = button ? button->GetComponent<ToggleButton>() : nullptr) toggle->SetState(on);
+}
+
+// The switch keeps its own toggle binding; the menu's handler is added beside it.
+template <class F>
+void AlsoOnClick(engine::GameObject* button, F handler) {
+  if (auto* b = button ? button->GetComponent<engine::Button>() : nullptr) {
+    b->AddListener(std::move(handler));
+  }
+}
+
+}  // namespace
+
+void SettingsMenu::FindSwitches() {
+  soundButton = ScreenParts::Child(*this, "Panel/Sound/SoundButton");
+  vibrationButton = ScreenParts::Child(*this, "Panel/Vibration/VibrationButton");
+  notificationsButton = ScreenParts::Child(*this, "Panel/Notifications/NotificationsButton");
+}
+
+void SettingsMenu::Start() {
+  if (bound_) return;
+  bound_ = true;
+  FindSwitches();
+  // The switches' own toggles bind in their Start; initialising them first keeps the order
+  // toggle, then handler, so a handler reads the switch's new look.
+  for (engine::GameObject* button :
+       {soundButton.get(), vibrationButton.get(), notificationsButton.get()}) {
+    if (auto* toggle = button ? button->GetComponent<ToggleButton>() : nullptr) toggle->Start();
+  }
+  AlsoOnClick(soundButton.get(), [this] { OnSoundButtonPressed(); });
+  AlsoOnClick(vibrationButton.get(), [this] { OnVibrationButtonPressed(); });
+  AlsoOnClick(notificationsButton.get(), [this] { OnNotificationsButtonPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, "Panel/CloseButton"), [this] { OnCloseClicked(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, "Background"), [this] { OnBackgroundPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, "Panel/ConsoleButton"),
+                    [this] { OnConsoleButtonPressed(); });
+}
+
+void SettingsMenu::OnShow() {
+  Start();
+  ScreenParts::SetText(gameObject(), "Panel/ConsoleButton/Text", "Version " + App::GetVersion());
+  Preferences* prefs = Preferences::instance;
+  if (!prefs) return;
+  SetSwitch(soundButton.get(), prefs->sound);
+  SetSwitch(vibrationButton.get(), prefs->vibration);
+  SetSwitch(notificationsButton.get(), prefs->notifications);
+}
+
+void SettingsMenu::OnSoundButtonPressed() {
+  Preferences* prefs = Preferences::instance;
+  if (!prefs) return;
+  prefs->SetSound(!prefs->sound);
+  if (prefs->sound) AudioManager::PlaySound("click");
+}
+
+void SettingsMenu::OnVibrationButtonPressed() {
+  Preferences* prefs = Preferences::instance;
+  if (!prefs) return;
+  prefs->SetVibration(!prefs->vibration);
+  if (prefs->vibration) StartRoutine(VibrateSoon());
+}
+
+engine::Routine SettingsMenu::VibrateSoon() {
+  co_await engine::WaitForSeconds{VIBRATION_DELAY};
+  if (Preferences::instance && Preferences::instance->vibration) VibrationManager::Medium();
+}
+
+void SettingsMenu::OnNotificationsButtonPressed() {
+  Preferences* prefs = Preferences::instance;
+  if (!prefs) return;
+  prefs->SetNotifications(!prefs->notifications);
+  // A quick double press reschedules once, for the switch's final state.
+  StopAllRoutines();
+  StartRoutine(RescheduleNotificationsSoon());
+}
+
+engine::Routine SettingsMenu::RescheduleNotificationsSoon() {
+  co_await engine::WaitForSecondsRealtime{NOTIFICATIONS_DELAY};
+  if (NotificationManager::instance) NotificationManager::instance->OnPreferenceChanged();
+}
+
+void SettingsMenu::OnCloseClicked() {
+  if (UiManagerBase::main) UiManagerBase::main->Invoke("HideSettingsMenu");
+}
+
+void SettingsMenu::OnBackgroundPressed() {
+  OnCloseClicked();
+}
 
 bool SettingsMenu::HandleBackButton() {
-  if (UiManagerBase::main) UiManagerBase::main->Invoke("HideSettingsMenu");
+  OnCloseClicked();
   return true;
 }
 
-ENGINE_REGISTER_COMPONENT(SettingsMenu)
+// The gesture is for the studio's testers; a store build has no console to open.
+void SettingsMenu::OnConsoleButtonPressed() {
+  ++consoleButtonPressCount;
+#ifdef GAME_DEVTOOLS
+  if (consoleButtonPressCount >= CONSOLE_PRESSES && !DebugConsole::IsVisible()) {
+    DebugConsole::ShowLogWindow();
+  }
+#endif
+}

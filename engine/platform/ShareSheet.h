@@ -1,0 +1,19 @@
+#pragma once
+// The system share sheet. The desktop has none: the text goes to the clipboard (when there is a
+// window) and to the log, and every share is recorded for tests.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ShareSheet {
+ public:
+  struct Request {
+    std::string imagePath, title, subject, text;
+  };
+  static void Share(const Request& request);
+  static const std::vector<Request>& record();
+  static void ResetRecord();
+};
+
+}  // namespace engine
