@@ -1,39 +1,15 @@
 #include "engine/platform/LocalClock.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <time.h>
 
-#include <string>
+#include "common/TimeZone.h"
 
 namespace {
 
 using engine::LocalClock;
 using engine::LocalDateTime;
 
-// Runs the body in a time zone of the system's database, then restores the one before.
-class InZone {
- public:
-  explicit InZone(const char* zone) {
-    const char* old = getenv("TZ");
-    hadOld_ = old != nullptr;
-    if (hadOld_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~InZone() {
-    if (hadOld_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  bool hadOld_ = false;
-  std::string old_;
-};
+using InZone = testing_support::TimeZone;
 
 TEST(LocalClock, TicksRoundTripFromYearOne) {
   const LocalDateTime dates[] = {{1, 1, 1, 0, 0, 0},

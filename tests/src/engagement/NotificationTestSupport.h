@@ -1,41 +1,18 @@
 #pragma once
 // A set clock in a set time zone, an analytics service that keeps the design events, and the
 // authored messages the scheduling tests use.
-#include <stdlib.h>
-#include <time.h>
-
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/TimeZone.h"
 #include "engagement/NotificationConfig.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/LocalClock.h"
 
 namespace notification_test {
 
-class Zone {
- public:
-  explicit Zone(const char* zone) {
-    const char* old = getenv("TZ");
-    hadOld_ = old != nullptr;
-    if (hadOld_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~Zone() {
-    if (hadOld_) {
-      setenv("TZ", old_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  bool hadOld_ = false;
-  std::string old_;
-};
+using Zone = testing_support::TimeZone;
 
 // The clock the code under test reads; set by the test.
 class Clock {

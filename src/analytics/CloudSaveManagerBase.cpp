@@ -1,5 +1,0 @@
-#include "analytics/CloudSaveManagerBase.h"
-
-CloudSaveManagerBase::~CloudSaveManagerBase() {
-  if (instance == this) instance = nullptr;
-}
