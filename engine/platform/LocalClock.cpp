@@ -30,12 +30,6 @@ std::tm ToTm(const LocalDateTime& local) {
   return tm;
 }
 
-// Counts the changes of zone seen, so that caches of local times know when they went stale.
-std::uint64_t& ZoneGeneration() {
-  static thread_local std::uint64_t generation = 1;
-  return generation;
-}
-
 // The zone's offset from UTC at a moment, in seconds. The C library's conversions are slow and
 // the notification rules convert thousands of times a schedule, so offsets are cached by quarter
 // hour: a quarter whose two ends share an offset has it throughout (zones change at most once in
@@ -62,7 +56,6 @@ long OffsetAt(std::time_t t) {
   if (!(zone == current)) {
     zone = current;
     cache.fill(Entry{});
-    ++ZoneGeneration();
   }
   const auto libraryOffset = [](std::time_t at) {
     std::tm tm{};
@@ -109,17 +102,7 @@ void LocalClock::SetNow(std::function<std::time_t()> now) {
 }
 
 LocalDateTime LocalClock::ToLocal(std::time_t t) {
-  // The same few moments are converted again and again while a schedule is built.
-  struct Entry {
-    std::time_t t = 0;
-    std::uint64_t generation = 0;
-    LocalDateTime local;
-  };
-  static thread_local std::array<Entry, 1024> recent;
-  const long offset = OffsetAt(t);  // first: it notices a change of zone
-  Entry& entry = recent[static_cast<std::size_t>(static_cast<std::uint64_t>(t) % recent.size())];
-  if (entry.generation == ZoneGeneration() && entry.t == t) return entry.local;
-  const std::int64_t wall = static_cast<std::int64_t>(t) + offset;
+  const std::int64_t wall = static_cast<std::int64_t>(t) + OffsetAt(t);
   const std::int64_t days = wall >= 0 ? wall / kDaySeconds : (wall - kDaySeconds + 1) / kDaySeconds;
   const std::int64_t rest = wall - days * kDaySeconds;
   LocalDateTime out;
@@ -127,7 +110,6 @@ LocalDateTime LocalClock::ToLocal(std::time_t t) {
   out.hour = static_cast<int>(rest / 3600);
   out.minute = static_cast<int>(rest % 3600 / 60);
   out.second = static_cast<int>(rest % 60);
-  entry = {t, ZoneGeneration(), out};
   return out;
 }
 

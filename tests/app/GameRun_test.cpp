@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "common/GameProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,19 +37,7 @@ Bytes ReadFile(const fs::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the game and returns what it printed on standard output.
-std::string RunGame(const std::string& args) {
-  std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_EXECUTABLE) + " " + args + " 2>/dev/null";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-    out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
-}
+using testing_support::RunGame;
 
 struct GameExit {
   int status;

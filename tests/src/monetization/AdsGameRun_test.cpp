@@ -8,25 +8,15 @@
 #include <fstream>
 #include <string>
 
+#include "common/GameProcess.h"
+
 #include "engine/net/LocalWebServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunGame(const std::string& args) {
-  std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_EXECUTABLE) + " " + args + " 2>/dev/null";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-    out.append(buffer.data(), n);
-  }
-  pclose(pipe);
-  return out;
-}
+using testing_support::RunGame;
 
 class AdsGameRunTest : public ::testing::Test {
  protected:
