@@ -100,10 +100,6 @@ int RandomSeconds(int end) {
   return DRandom::Range(0, end);
 }
 
-bool StrictlyBetween(Time t, Time from, Time to) {
-  return t > from && t < to;
-}
-
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
   const std::string_view other(b);
   return a.size() == other.size() &&
@@ -377,10 +373,8 @@ Time NotificationConfig::GetNightEnd(Time dayStart) {
 }
 
 Time NotificationConfig::DelayOnNightTime(Time t) {
-  const Time dayStart = GetNotifDayStart(t);
-  const Time nightEnd = GetNightEnd(dayStart);
-  if (!StrictlyBetween(t, dayStart, nightEnd)) return t;
-  return nightEnd + RandomSeconds(NIGHT_DELAYED_SECONDS);
+  if (!IsAtNight(t)) return t;
+  return GetNightEnd(GetNotifDayStart(t)) + RandomSeconds(NIGHT_DELAYED_SECONDS);
 }
 
 bool NotificationConfig::ArePoliciesViolated(const std::vector<Time>& all, Time t) {
