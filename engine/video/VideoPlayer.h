@@ -1,0 +1,58 @@
+#pragma once
+// Plays a video file into a render texture, looping, on unscaled time, so that a raw image
+// showing the texture's colour shows the video. Decoding runs on a worker of its own; decoded
+// frames are handed to the main loop without it ever waiting for the decoder.
+//
+//   player->Stop();
+//   player->url = path;
+//   player->ClearTarget(Color::White());  // nothing of the previous video stays on screen
+//   player->Play();
+//
+// A file that does not open or decode is logged as an error, failed() turns true and nothing
+// plays; the owner skips what it wanted to show.
+#include <memory>
+#include <string>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+class VideoPlayer : public Component {
+  ENGINE_COMPONENT(VideoPlayer)
+ public:
+  VideoPlayer();
+  ~VideoPlayer() override;
+
+  std::string url;  // the file to play
+  bool isLooping = true;
+  int width = 512;  // of the target texture made on first use; frames are scaled to it
+  int height = 512;
+  RenderTexturePtr targetTexture;  // made at Awake when empty; a raw image shows its colour
+
+  static void Reflect(Fields<VideoPlayer>& f);
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // Opens url and starts playing from the first frame.
+  void Play();
+  // Stops and ends the decoding; the last frame stays in the target.
+  void Stop();
+  // Fills the target with one colour (colour and depth cleared).
+  void ClearTarget(Color color);
+
+  bool isPlaying() const;
+  // The last Play could not open or decode the file.
+  bool failed() const;
+  // Frames shown since the last Play.
+  long framesShown() const;
+
+ private:
+  struct Decoder;
+  std::unique_ptr<Decoder> decoder_;
+};
+
+}  // namespace engine
