@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +14,12 @@
 
 #include "common/RuntimeFixture.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/UiFixture.h"
 
 namespace {
 
@@ -243,6 +251,82 @@ TEST_F(VideoPlayerTest, ACopyKeepsTheSettingsAndMakesItsOwnTarget) {
   EXPECT_NE(copy->targetTexture, original->targetTexture);
   EXPECT_EQ(copy->targetTexture->width, 96);
   EXPECT_EQ(copy->targetTexture->height, 64);
+}
+
+// Through the real renderer (skipped without a display): raw images show each new frame of
+// their player's target and a cleared target as white. With VIDEO_SCREENSHOT set to a path the
+// last frame is also written there as a PNG.
+class VideoOnScreen : public testing_support::UiTest {
+ protected:
+  VideoPlayer* Panel(GameObject* canvas, const std::string& url, float y) {
+    GameObject* panel = GameObject::Create("Video");
+    panel->transform().SetParent(&canvas->transform(), false);
+    auto* rect = panel->AddComponent<engine::UiRect>();
+    rect->sizeDelta = {240, 240};
+    rect->anchoredPosition = {0, y};
+    auto* player = panel->AddComponent<VideoPlayer>();
+    player->targetTexture = std::make_shared<engine::RenderTexture>(256, 256);
+    player->url = url;
+    player->ClearTarget(engine::Color::White());
+    panel->AddComponent<engine::RawImage>()->textureRef = player->targetTexture->color;
+    return player;
+  }
+  Pixels Draw() {
+    engine::RenderFrame frame;
+    frame.screenWidth = engine::Screen::width();
+    frame.screenHeight = engine::Screen::height();
+    renderer->Draw(frame, engine::CurrentUiDrawList());
+    return renderer->ReadPixels(frame.screenWidth, frame.screenHeight);
+  }
+  // The pixel of the screen at the centre of a player's panel.
+  std::array<std::uint8_t, 3> Centre(const Pixels& screen, VideoPlayer* player) {
+    engine::Vec2 p = player->GetComponent<engine::UiRect>()->LocalToScreen({0, 0});
+    const auto row = static_cast<std::size_t>(engine::Screen::height() - 1 - static_cast<int>(p.y));
+    const std::size_t i =
+        (row * static_cast<std::size_t>(engine::Screen::width()) + static_cast<std::size_t>(p.x)) *
+        4;
+    return {screen[i], screen[i + 1], screen[i + 2]};
+  }
+
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::GlRenderer> renderer;
+};
+
+TEST_F(VideoOnScreen, RawImagesShowNewFramesAndAClearedTarget) {
+  std::string error;
+  window = engine::Window::Open({.hidden = true}, error);
+  if (!window) GTEST_SKIP() << "no display: " << error;
+  renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
+  ASSERT_TRUE(renderer) << error;
+  GameObject* canvas = Root();
+  VideoPlayer* bubbles = Panel(canvas, kBubblePop, 320);
+  VideoPlayer* tower = Panel(canvas, GAME_ASSETS_DIR "/Tovren/tower-rush.mp4", 0);
+  VideoPlayer* cleared = Panel(canvas, kSkyFarm, -320);
+  bubbles->Play();
+  tower->Play();
+  auto stepUntilBothShow = [&](long count) {
+    for (int i = 0; i < 3000 && (bubbles->framesShown() < count || tower->framesShown() < count);
+         ++i) {
+      Step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  stepUntilBothShow(1);
+  const Pixels before = Draw();
+  stepUntilBothShow(30);
+  const Pixels after = Draw();
+
+  EXPECT_NE(Centre(before, bubbles), Centre(after, bubbles));
+  const std::array<std::uint8_t, 3> white = {255, 255, 255};
+  EXPECT_NE(Centre(after, tower), white);
+  EXPECT_EQ(Centre(before, cleared), white);
+  EXPECT_EQ(Centre(after, cleared), white);
+
+  if (const char* path = std::getenv("VIDEO_SCREENSHOT"); path && *path) {
+    ASSERT_TRUE(engine::ScreenCapture::WritePng(path, engine::Screen::width(),
+                                                engine::Screen::height(), after, error))
+        << error;
+  }
 }
 
 }  // namespace
