@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 
@@ -51,6 +52,7 @@ struct VideoDecoder::Av {
   int stream = -1;
   std::int64_t startPts = 0;
   double timeBase = 0;
+  double declaredSeconds = 0;  // the video's length by its header; 0 when it gives none
 
   ~Av() {
     sws_freeContext(scaler);
@@ -104,7 +106,18 @@ struct VideoDecoder::Av {
     }
     startPts = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
     timeBase = av_q2d(video->time_base);
+    if (video->duration != AV_NOPTS_VALUE) {
+      declaredSeconds = static_cast<double>(video->duration) * timeBase;
+    } else if (format->duration != AV_NOPTS_VALUE) {
+      declaredSeconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
     return IsWhole(video, error);
+  }
+
+  // A container without an index (Matroska without its cues) shows a cut only at its end, by
+  // ending well before the length its header declares. Two frames of slack for rounding.
+  bool EndsWhereDeclared(double endSeconds, double frameDuration) const {
+    return declaredSeconds <= 0 || endSeconds + 2 * frameDuration >= declaredSeconds;
   }
 
   // A container with an index (MP4) tells where its frames lie; a file cut short, such as a
@@ -147,6 +160,14 @@ VideoDecoder::~VideoDecoder() = default;
 VideoDecoder::Result VideoDecoder::Next(std::uint8_t* rgba, double& seconds, std::string& error) {
   for (;;) {
     Result received = Receive(rgba, seconds, error);
+    if (received == Result::End && draining_ &&
+        !av_->EndsWhereDeclared(lastSeconds_ + frameDuration_, frameDuration_)) {
+      char text[96];
+      std::snprintf(text, sizeof text, "the file is cut short (it ends at %.2f of %.2f seconds)",
+                    lastSeconds_ + frameDuration_, av_->declaredSeconds);
+      error = text;
+      return Result::Error;
+    }
     if (received != Result::End || draining_) return received;
     // The decoder wants more input.
     int code = av_read_frame(av_->format, av_->packet);

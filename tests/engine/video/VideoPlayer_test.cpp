@@ -30,7 +30,7 @@ using Pixels = std::vector<std::uint8_t>;
 
 const std::string kBubblePop = GAME_ASSETS_DIR "/Tovren/bubble-pop.mp4";  // changes every frame
 const std::string kSkyFarm = GAME_ASSETS_DIR "/Tovren/sky-farm.mp4";      // 120 frames, 30 fps
-constexpr long kSkyFarmFrames = 120;
+constexpr long kSkyFarmFrames = 120;                                      // as every shipped video
 
 bool AllPixels(const Pixels& pixels, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
@@ -107,8 +107,13 @@ TEST_F(VideoPlayerTest, ALoopingVideoStartsAgainAtItsFirstFrame) {
   EXPECT_TRUE(log.Errors().empty());
 }
 
-TEST_F(VideoPlayerTest, AVideoThatDoesNotLoopShowsEveryFrameOnceAndKeepsTheLast) {
-  VideoPlayer* player = MakePlayer(kSkyFarm);
+// Every shipped video, and a whole file of a container without an index, plays to its end
+// without being taken for a cut one; all are 4 s at 30 frames a second.
+class VideoPlayerWholeFile : public VideoPlayerTest,
+                             public testing::WithParamInterface<std::string> {};
+
+TEST_P(VideoPlayerWholeFile, ShowsEveryFrameOnceWithoutLoopingAndKeepsTheLast) {
+  VideoPlayer* player = MakePlayer(GetParam());
   player->isLooping = false;
   player->Play();
   for (int i = 0; i < 3000 && player->isPlaying(); ++i) StepAndWait();
@@ -116,8 +121,13 @@ TEST_F(VideoPlayerTest, AVideoThatDoesNotLoopShowsEveryFrameOnceAndKeepsTheLast)
   EXPECT_FALSE(player->failed());
   EXPECT_EQ(player->framesShown(), kSkyFarmFrames);
   EXPECT_FALSE(AllPixels(Shown(player), 0, 0, 0));
-  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, VideoPlayerWholeFile,
+                         testing::Values(kSkyFarm, kBubblePop,
+                                         GAME_ASSETS_DIR "/Tovren/tower-rush.mp4",
+                                         GAME_TESTS_DIR "/engine/video/sky-farm.mkv"));
 
 TEST_F(VideoPlayerTest, StopKeepsTheLastFrameAClearedTargetStaysClearAndPlayStartsOver) {
   VideoPlayer* player = MakePlayer(kBubblePop);
@@ -211,6 +221,26 @@ TEST_P(VideoPlayerBadFile, FailsWithOneErrorNamingTheFileAndShowsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Files, VideoPlayerBadFile, testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A container without an index opens even when cut short; the break shows only while decoding.
+TEST_F(VideoPlayerTest, AFileThatBreaksOffWhilePlayingFailsAtTheBreak) {
+  const fs::path path =
+      fs::temp_directory_path() / ("video-cut-" + std::to_string(getpid()) + ".mkv");
+  std::ifstream in(GAME_TESTS_DIR "/engine/video/sky-farm.mkv", std::ios::binary);
+  Pixels bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes.resize(bytes.size() / 2);
+  WriteBytes(path, bytes);
+  VideoPlayer* player = MakePlayer(path.string());
+  player->Play();
+  EXPECT_TRUE(player->isPlaying());
+  for (int i = 0; i < 3000 && player->isPlaying(); ++i) StepAndWait();
+  fs::remove(path);
+  EXPECT_TRUE(player->failed());
+  EXPECT_GT(player->framesShown(), 0);
+  EXPECT_LT(player->framesShown(), kSkyFarmFrames);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find(path.string()), std::string::npos) << log.Errors()[0];
+}
 
 // Each case ends a player whose worker is busy or asleep on a full ring; the sanitizer run
 // tells a thread or frame left behind.
