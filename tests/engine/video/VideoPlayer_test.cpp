@@ -223,6 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Files, VideoPlayerBadFile, testing::ValuesIn(kBadFiles)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A container without an index opens even when cut short; the break shows only while decoding.
+// sky-farm.mkv beside this file is the shipped sky-farm.mp4 remuxed (ffmpeg -i ... -c copy).
 TEST_F(VideoPlayerTest, AFileThatBreaksOffWhilePlayingFailsAtTheBreak) {
   const fs::path path =
       fs::temp_directory_path() / ("video-cut-" + std::to_string(getpid()) + ".mkv");
