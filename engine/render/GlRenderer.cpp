@@ -159,7 +159,8 @@ void GlRenderer::BindTarget(RenderTexture* target) {
   }
   if (!target->gpuFramebuffer) {
     Texture& color = *target->color;
-    glGenTextures(1, &color.gpuId);
+    // A texture already shown as an image keeps its name; a second one would leak the first.
+    if (!color.gpuId) glGenTextures(1, &color.gpuId);
     glBindTexture(GL_TEXTURE_2D, color.gpuId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target->width, target->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
