@@ -107,11 +107,9 @@ engine::Routine AutoplayBot::Listen() {
     afterStart_.clear();
   });
   bus.AddListener<Progression::Fail>(this, [this] { OnFail(); });
-  bus.AddListener<Progression::Revive>(this, [this, beginLevel] {
+  bus.AddListener<Progression::Revive>(this, [this] {
     Say("revived at " + Seconds(PlayTime()));
-    double start = levelStart_;
-    beginLevel();
-    levelStart_ = start;  // the level's clock runs on through a revive
+    StartRoutine(PlayOnAfterRevive());
   });
   bus.AddListener<Progression::Win>(this, [this] {
     StopPlaying();
@@ -175,6 +173,17 @@ bool AutoplayBot::LeaveLevel() {
   return true;
 }
 
+// The leader stands again once the level has answered Revive (after this bot, which listens
+// from start-up); the plan starts afresh from where he stands then.
+engine::Routine AutoplayBot::PlayOnAfterRevive() {
+  co_await engine::NextFrame{};
+  if (!level_) co_return;
+  double start = levelStart_;
+  BeginLevel(*level_);
+  levelStart_ = start;  // the level's clock runs on through a revive
+  if (playing_) Say("playing on from " + Seconds(PlayTime()));
+}
+
 void AutoplayBot::OnLoadLevel(int levelNumber) {
   report_.clear();
   ++levelsStarted_;
@@ -208,7 +217,7 @@ void AutoplayBot::BeginLevel(GameObject& level) {
   for (GameObject* house : ObjectsWith<EnemyHouseScript>(level)) enemyHouses_.emplace_back(house);
   ReadGround(level);
   levelStart_ = engine::Time::time();
-  playing_ = leader_ != nullptr;
+  playing_ = leader_ && leader_->activeInHierarchy();
   clearedAt_ = -1;
   phase_ = Phase::Waiting;
   NextPhase();

@@ -74,6 +74,7 @@ class AutoplayBot : public engine::Component {
   void EndLevel();
   void OnLoadLevel(int levelNumber);
   void OnFail();
+  engine::Routine PlayOnAfterRevive();
   void StopPlaying();
 
   engine::Routine RunAfterStart(float seconds, std::string line);
