@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(BlowAndSea, LeaderReviveByDeathTest,
 TEST_F(LeaderReviveTest, TheLostFightIsCalledOffTheArmyFollowsAndTheHouseCanStillBeWon) {
   Begin(2);
   Fight().sword = nullptr;  // only his soldiers can win this house
-  Seconds(3);  // soldiers come out of the friendly house
+  Seconds(3);               // soldiers come out of the friendly house
   Teleport(*leader, Get<HouseScript>("House").transform().position());
   Steps(5);
   auto& army = *leader->GetComponent<FollowedMatrix>();
