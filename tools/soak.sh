@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Soak run: the autoplay bot plays LEVELS levels in a row headless through the screens (each ends
 # with the leader's second death, or with the skip-level button 2 s after the last enemy house
-# falls or after SECONDS_PER_LEVEL of game time; then the next common level is loaded). Fails on
-# a crash, a non-zero exit, an error line in the log, or too few levels played, or resident
-# memory that grew by more than MAX_DRIFT_KB (default 1024) between the 20th and the last level.
+# falls or after SECONDS_PER_LEVEL of game time; then the next common level is loaded). The first
+# death of a level takes the second chance, and the leader must stand again and play on. Fails on
+# a crash, a non-zero exit, an error line in the log, too few levels played, a second chance after
+# which the play did not go on, or resident memory that grew by more than MAX_DRIFT_KB (default
+# 1024) between the 20th and the last level.
 #
 #   tools/soak.sh [GAME_BINARY]        (default: build/release/app/game)
 #   LEVELS=1000 SECONDS_PER_LEVEL=60 MAX_DRIFT_KB=1024 tools/soak.sh
@@ -43,11 +45,15 @@ rss_after() {  # resident kB printed when level $1 ended
 failed=0
 played=$(grep -c '^autoplay: level end ' "$log")
 deaths=$(grep -c '^autoplay: the leader died' "$log")
+revived=$(grep -c '^autoplay: revived at' "$log")
+played_on=$(grep -c '^autoplay: playing on from' "$log")
+declined=$(grep -c '^autoplay: declining the second chance' "$log")
 cleared=$(grep -c '^autoplay: level cleared' "$log")
 errors=$(grep -c '^\[error\]' "$log")
 
 echo "soak: $played levels played in ${elapsed} s wall time (exit status $status)"
-echo "soak: $cleared cleared, $deaths ended by the leader's death, the rest by the time limit"
+echo "soak: $cleared cleared, $declined ended by the leader's second death, the rest by the time limit"
+echo "soak: $deaths deaths, $revived second chances taken, $played_on of them played on"
 if ((status != 0)); then
   echo "soak: FAILED: the game exited with status $status"
   tail -n 20 "$log"
@@ -56,6 +62,10 @@ fi
 if ((errors > 0)); then
   echo "soak: FAILED: $errors error lines in the log; the first ones:"
   grep '^\[error\]' "$log" | head -n 10
+  failed=1
+fi
+if ((played_on < revived)); then
+  echo "soak: FAILED: $((revived - played_on)) second chances left the level without a leader"
   failed=1
 fi
 if ((played < levels)); then

@@ -27,6 +27,7 @@
 #include "game/EnemyHouseScript.h"
 #include "game/FollowedMatrix.h"
 #include "game/GameplayTypes.h"
+#include "game/GemController.h"
 #include "game/HouseScript.h"
 #include "game/StackStones.h"
 #include "ui/framework/Ui.h"
@@ -42,6 +43,7 @@ constexpr float kTileSize = 4;  // the level tool's ground tiles
 constexpr float kHouseReach = 0.8f;
 constexpr float kPadReach = 0.6f;
 constexpr float kStormReach = 1.0f;
+constexpr float kPickupReach = 0.5f;
 constexpr float kRearrive = 1.5f;  // how far past its reach the leader may drift before re-steering
 
 float FlatDistance(Vec3 a, Vec3 b) {
@@ -107,11 +109,9 @@ engine::Routine AutoplayBot::Listen() {
     afterStart_.clear();
   });
   bus.AddListener<Progression::Fail>(this, [this] { OnFail(); });
-  bus.AddListener<Progression::Revive>(this, [this, beginLevel] {
+  bus.AddListener<Progression::Revive>(this, [this] {
     Say("revived at " + Seconds(PlayTime()));
-    double start = levelStart_;
-    beginLevel();
-    levelStart_ = start;  // the level's clock runs on through a revive
+    StartRoutine(PlayOnAfterRevive());
   });
   bus.AddListener<Progression::Win>(this, [this] {
     StopPlaying();
@@ -175,6 +175,17 @@ bool AutoplayBot::LeaveLevel() {
   return true;
 }
 
+// The leader stands again once the level has answered Revive (after this bot, which listens
+// from start-up); the plan starts afresh from where he stands then.
+engine::Routine AutoplayBot::PlayOnAfterRevive() {
+  co_await engine::NextFrame{};
+  if (!level_) co_return;
+  double start = levelStart_;
+  BeginLevel(*level_);
+  levelStart_ = start;  // the level's clock runs on through a revive
+  if (playing_) Say("playing on from " + Seconds(PlayTime()));
+}
+
 void AutoplayBot::OnLoadLevel(int levelNumber) {
   report_.clear();
   ++levelsStarted_;
@@ -208,7 +219,7 @@ void AutoplayBot::BeginLevel(GameObject& level) {
   for (GameObject* house : ObjectsWith<EnemyHouseScript>(level)) enemyHouses_.emplace_back(house);
   ReadGround(level);
   levelStart_ = engine::Time::time();
-  playing_ = leader_ != nullptr;
+  playing_ = leader_ && leader_->activeInHierarchy();
   clearedAt_ = -1;
   phase_ = Phase::Waiting;
   NextPhase();
@@ -234,6 +245,9 @@ void AutoplayBot::Update() {
       break;
     case Phase::Storm:
       done = StepStorm();
+      break;
+    case Phase::Pickup:
+      done = StepPickup();
       break;
     case Phase::Waiting:
     case Phase::Cleared:
@@ -371,7 +385,8 @@ engine::Routine AutoplayBot::AnswerWin() {
 // --- the plan -----------------------------------------------------------------------------------
 
 // Soldiers first (unless the army has just come from a house), then an open pad while stones
-// last, then the nearest enemy house; back to a house after each storm.
+// last, then the nearest enemy house; back to a house after each storm. Once every enemy house
+// is down, the gems and keys still lying about, nearest first.
 void AutoplayBot::NextPhase() {
   Phase previous = phase_;
   Release();
@@ -391,6 +406,9 @@ void AutoplayBot::NextPhase() {
   } else if (!enemies.empty()) {
     phase_ = Phase::Storm;
     goal_ = Nearest(enemies);
+  } else if (std::vector<GameObject*> pickups = Pickups(); !pickups.empty()) {
+    phase_ = Phase::Pickup;
+    goal_ = Nearest(pickups);
   } else {
     phase_ = Phase::Cleared;
     goal_ = nullptr;
@@ -450,6 +468,22 @@ bool AutoplayBot::StepStorm() {
   return false;
 }
 
+bool AutoplayBot::StepPickup() {
+  auto* pickup = goal_ ? goal_->GetComponent<PropPickup>() : nullptr;
+  std::string kind = dynamic_cast<GemController*>(pickup) ? "gem" : "key";
+  if (!pickup || !goal_->activeInHierarchy() || pickup->collected()) {
+    Say("picked up a " + kind + " at " + Seconds(PlayTime()));
+    return true;
+  }
+  if (engine::Time::time() - phaseStart_ > pickupPatience) {
+    Say("left a " + kind + " lying at " + Seconds(PlayTime()));
+    givenUp_.emplace_back(goal_.get());
+    return true;
+  }
+  GoTo(goal_->transform().position(), kPickupReach);
+  return false;
+}
+
 // Steers along the ground toward a goal; lets go within reach and steers again only once the
 // leader has drifted clearly away (fights push him about).
 void AutoplayBot::GoTo(Vec3 goal, float arriveDistance) {
@@ -497,6 +531,14 @@ std::vector<GameObject*> AutoplayBot::EnemyHouses() const {
     if (house && !IsGivenUp(house)) houses.push_back(house);
   }
   return houses;
+}
+
+std::vector<GameObject*> AutoplayBot::Pickups() const {
+  std::vector<GameObject*> props;
+  for (PropPickup* prop : level_->GetComponentsInChildren<PropPickup>()) {
+    if (!prop->collected() && !IsGivenUp(prop->gameObject())) props.push_back(prop->gameObject());
+  }
+  return props;
 }
 
 bool AutoplayBot::IsGivenUp(const GameObject* object) const {

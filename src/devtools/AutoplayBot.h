@@ -1,12 +1,13 @@
 #pragma once
 // A bot that plays the whole loop the way a player's finger would: it taps to start a level,
 // looks at the level to make a plan (collect soldiers from a friendly house, stand on a pad to
-// buy it, storm the enemy houses one by one) and steers the leader along the ground to each goal
-// in turn through the on-screen joystick. Once every enemy house is down (or after skipAfter
-// seconds) it taps the skip-level button; on the win menu it takes the reward (every third time
-// through the multiplier) or taps on; on the fail menu it takes the second chance the first time
-// in a level and declines the second. It prints one line per phase ("autoplay: ...") with the
-// game time since Start, and the process's resident memory at each level start.
+// buy it, storm the enemy houses one by one, then pick up the gems and keys left) and steers the
+// leader along the ground to each goal in turn through the on-screen joystick. Once every enemy
+// house is down (or after skipAfter seconds) it taps the skip-level button; on the win menu it
+// takes the reward (every third time through the multiplier) or taps on; on the fail menu it takes
+// the second chance the first time in a level and declines the second. It prints one line per phase
+// ("autoplay: ...") with the game time since Start, and the process's resident memory at each level
+// start.
 //
 // The bot only reads the level and the screens (positions, tags, counts, what is shown) and feeds
 // pointer input at the buttons' screen positions, so hit testing decides every press; it never
@@ -24,7 +25,7 @@
 class AutoplayBot : public engine::Component {
   ENGINE_COMPONENT(AutoplayBot)
  public:
-  enum class Phase { Waiting, Collect, Buy, Storm, Cleared };
+  enum class Phase { Waiting, Collect, Buy, Storm, Pickup, Cleared };
 
   // Game seconds a level may last before the bot skips it; a cleared level is skipped 2 s after
   // its last enemy house has fallen.
@@ -45,6 +46,7 @@ class AutoplayBot : public engine::Component {
   float collectPatience = 14;  // longest wait at a house, game seconds
   float buyPatience = 3;       // seconds without a stone spent before leaving a pad
   float stormPatience = 90;    // seconds before giving up on an enemy house
+  float pickupPatience = 15;   // seconds before giving up on a gem or key
 
   // Makes the bot in the persistent scene; it waits for the event bus by itself.
   static AutoplayBot* Create();
@@ -74,6 +76,7 @@ class AutoplayBot : public engine::Component {
   void EndLevel();
   void OnLoadLevel(int levelNumber);
   void OnFail();
+  engine::Routine PlayOnAfterRevive();
   void StopPlaying();
 
   engine::Routine RunAfterStart(float seconds, std::string line);
@@ -90,11 +93,13 @@ class AutoplayBot : public engine::Component {
   bool StepCollect();
   bool StepBuy();
   bool StepStorm();
+  bool StepPickup();
   void GoTo(engine::Vec3 goal, float arriveDistance);
   engine::GameObject* Nearest(const std::vector<engine::GameObject*>& objects) const;
   std::vector<engine::GameObject*> FriendlyHouses() const;
   std::vector<engine::GameObject*> OpenPads() const;
   std::vector<engine::GameObject*> EnemyHouses() const;
+  std::vector<engine::GameObject*> Pickups() const;
   bool IsGivenUp(const engine::GameObject* object) const;
   int ArmySize() const;
   int Stones() const;

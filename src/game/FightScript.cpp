@@ -11,6 +11,7 @@
 #include "game/EnemyMovement.h"
 #include "game/FollowedMatrix.h"
 #include "game/HealthbarScript.h"
+#include "game/LeaderRevive.h"
 #include "game/PlayerCollisions.h"
 #include "game/PlayerMovement.h"
 #include "game/SoldierMovement.h"
@@ -32,6 +33,16 @@ namespace {
   engine::AnimationEvents::Register<FightScript>("EndSwordHit", &FightScript::EndSwordHit);
   return true;
 }();
+
+// The dead leader is laid down instead: a second chance brings him back with his army.
+void RemoveFromPlay(GameObject& victim) {
+  if (victim.CompareTag(Tags::PLAYER)) {
+    LeaderRevive::LayDown(victim);
+  } else {
+    engine::Destroy(&victim);
+  }
+}
+
 }  // namespace
 
 void FightScript::Reflect(engine::Fields<FightScript>& f) {
@@ -173,7 +184,7 @@ void FightScript::KillATarget(GameObject* victim) {
 
   if (!victimRef) return;
   if (auto* victimFight = victim->GetComponent<FightScript>()) victimFight->PlayDeathParticle();
-  engine::Destroy(victim);
+  RemoveFromPlay(*victim);
   if (house && house->isFighting) GetReadyToFight(house->inFightSoldiers, house->enemySoldiers);
 }
 
@@ -361,6 +372,6 @@ void FightScript::DestroyByFallingInWater(GameObject* victim) {
     isSwording = false;
   }();
 
-  engine::Destroy(victim);
+  RemoveFromPlay(*victim);
   if (house && house->isFighting) GetReadyToFight(house->inFightSoldiers, house->enemySoldiers);
 }

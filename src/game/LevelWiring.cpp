@@ -5,6 +5,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/VariableJoystick.h"
 #include "game/CameraMovement.h"
+#include "game/LeaderRevive.h"
 #include "game/PlayerMovement.h"
 #include "game/ResourcesManager.h"
 #include "game/StackStones.h"
@@ -16,7 +17,8 @@ CameraMovement* MainCameraFollow() {
   return camera ? camera->GetComponent<CameraMovement>() : nullptr;
 }
 
-// Before the level moves to the origin: controls, labels, the first stones, the camera's target.
+// Before the level moves to the origin: controls, labels, the first stones, the second chance,
+// the camera's target.
 void WireLeader(const LevelLinks& links) {
   engine::GameObject* leader = links.player;
   if (auto* movement = leader->GetComponent<PlayerMovement>()) {
@@ -29,6 +31,8 @@ void WireLeader(const LevelLinks& links) {
     resources->stoneText = links.stoneText;
   }
   if (auto* stack = leader->GetComponent<StackStones>()) stack->AtStart();
+  // A second chance must find him where the level starts him.
+  if (!leader->GetComponent<LeaderRevive>()) leader->AddComponent<LeaderRevive>();
   if (CameraMovement* follow = MainCameraFollow()) follow->target = leader;
 }
 

@@ -34,6 +34,8 @@ class AutoplayLevel : public testing_support::UiTest {
     joystick = MakeJoystick();
     EventManager::instance->AddListener<Events::Progression::Fail>(this, [this] { ++fails; });
     EventManager::instance->AddListener<Events::Progression::Restart>(this, [this] { ++restarts; });
+    EventManager::instance->AddListener<Events::Progression::AddGems>(
+        this, [this](const Events::Progression::AddGems& e) { gems += e.count; });
   }
   // The game's layout: a full-screen touch area with a 200-unit floating ring.
   engine::VariableJoystick* MakeJoystick() {
@@ -89,6 +91,7 @@ class AutoplayLevel : public testing_support::UiTest {
   AutoplayBot* bot = nullptr;
   int fails = 0;
   int restarts = 0;
+  int gems = 0;
 };
 
 TEST_F(AutoplayLevel, PlaysTheFirstLevelThroughTheJoystick) {
@@ -101,7 +104,10 @@ TEST_F(AutoplayLevel, PlaysTheFirstLevelThroughTheJoystick) {
   EXPECT_EQ(fails, 0);
   std::vector<std::string> phases;
   for (const auto& line : bot->report()) phases.push_back(line.substr(0, line.find(' ')));
-  EXPECT_EQ(phases, (std::vector<std::string>{"collected", "bought", "stormed", "level"}));
+  // The level's two gems and its key lie off the way to the enemy house.
+  EXPECT_EQ(phases, (std::vector<std::string>{"collected", "bought", "stormed", "picked", "picked",
+                                              "picked", "level"}));
+  EXPECT_EQ(gems, 2);
   EXPECT_TRUE(level->GetComponentInChildren<BuyNewBuilding>(true)->bought());
   EXPECT_EQ(level->GetComponentInChildren<EnemyHouseScript>(true), nullptr);
 }

@@ -134,14 +134,13 @@ TEST_F(EnemyHouseTest, TouchHitsComeEveryHalfSecond) {
 }
 
 TEST_F(EnemyHouseTest, LeadersDeathInAFightFailsOneSecondLaterAndOnlyOnce) {
-  engine::Ref<FightScript> fighter = leader->GetComponent<FightScript>();
-  fighter->health = 1;
+  leader->GetComponent<FightScript>()->health = 1;
   game->state = GameManager::State::PLAYING;
   EnterHouse();
   int died = -1;
   for (int step = 0; step < 300 && died < 0; ++step) {
     Steps(1);
-    if (!fighter) died = step;  // the dead leader's object is destroyed
+    if (LeaderDown()) died = step;
   }
   ASSERT_GE(died, 0) << "the defenders never killed the leader";
   EXPECT_EQ(fails, 0);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/physics/Rigidbody.h"
+#include "game/LeaderRevive.h"
 #include "game/StackStones.h"
 
 namespace gameplay_test {
@@ -31,6 +32,7 @@ engine::GameObject* GameplayTest::LoadLevel(int n) {
   level = engine::Instantiate(asset, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
   leader = &Child("Player");
   if (auto* stack = leader->GetComponent<StackStones>()) stack->AtStart();
+  leader->AddComponent<LeaderRevive>();
   return level;
 }
 

@@ -45,7 +45,8 @@ class GameplayTest : public testing_support::RuntimeTest {
   }
   ~GameplayTest() override { engine::Assets::SetRoot(GAME_ASSETS_DIR); }
 
-  // Instantiates fixture level n at the origin and gives the leader his first stones.
+  // Instantiates fixture level n at the origin and gives the leader his first stones and his
+  // second chance, as the level loader does.
   engine::GameObject* LoadLevel(int n);
 
   void Steps(int n) { runtime->StepFrames(n, kStep); }
@@ -70,6 +71,8 @@ class GameplayTest : public testing_support::RuntimeTest {
     }
     return found;
   }
+  // A dead leader is laid down (switched off), not destroyed.
+  bool LeaderDown() const { return !leader->activeSelf(); }
   // Moves a body at once, as a teleport of its rigid body.
   static void Teleport(engine::GameObject& object, const engine::Vec3& position);
 

@@ -22,8 +22,7 @@ class LeaderDeathTest : public GameplayTest, public ::testing::WithParamInterfac
   }
   // Walks the leader, at one health, into the defenders; true once he is struck down.
   bool LeaderStruckDown() {
-    engine::Ref<FightScript> fighter = leader->GetComponent<FightScript>();
-    fighter->health = 1;
+    leader->GetComponent<FightScript>()->health = 1;
     // Defenders the leader's sword cannot fell before they strike.
     for (const auto& defender : house->enemySoldiers) {
       if (auto* fight = defender ? defender->GetComponent<FightScript>() : nullptr)
@@ -33,7 +32,7 @@ class LeaderDeathTest : public GameplayTest, public ::testing::WithParamInterfac
     Teleport(*leader, house->enemySoldiers.front()->transform().position());
     for (int step = 0; step < 300; ++step) {
       Steps(1);
-      if (!fighter) return true;
+      if (LeaderDown()) return true;
     }
     return false;
   }

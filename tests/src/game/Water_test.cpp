@@ -26,13 +26,12 @@ class WaterTest : public GameplayTest {
 };
 
 TEST_F(WaterTest, AFallSplashesOnEntryKillsOnExitAndFailsOnce) {
-  ObjectRef player = leader;
   Teleport(*leader, engine::Vec3(8, 0.5f, 0));
   int splashAt = -1, goneAt = -1;
   for (int step = 0; step < 400 && goneAt < 0; ++step) {
     Steps(1);
     if (splashAt < 0 && Splashes() > 0) splashAt = step;
-    if (!player) goneAt = step;
+    if (LeaderDown()) goneAt = step;
   }
   ASSERT_GE(splashAt, 0) << "no splash";
   ASSERT_GE(goneAt, 0) << "the leader never left the sea's volume";
