@@ -30,13 +30,21 @@ engine::Routine PlayWatch::Listen() {
       this, [this](const Progression::LoadLevel& e) { levelNumber_ = e.levelNumber; });
   bus.AddListener<Progression::Start>(this, [this] { BeginLevel(); });
   bus.AddListener<Progression::Fail>(this, [this] {
-    if (leader_) Say("the level failed");
-    leader_ = nullptr;
+    if (watching_) Say("the level failed");
+    watching_ = false;
+  });
+  // A second chance gives the same leader back, standing again.
+  bus.AddListener<Progression::Revive>(this, [this] {
+    if (!leader_) return;
+    watching_ = true;
+    fell_ = false;
+    Say("the level plays on");
   });
 }
 
 void PlayWatch::BeginLevel() {
   leader_ = engine::GameObject::FindWithTag(Tags::PLAYER);
+  watching_ = leader_ != nullptr;
   levelStart_ = engine::Time::time();
   fought_ = fell_ = false;
   Say("level " + std::to_string(levelNumber_) + " started");
@@ -44,7 +52,7 @@ void PlayWatch::BeginLevel() {
 
 void PlayWatch::Update() {
   engine::GameObject* leader = leader_.get();
-  if (!leader) return;
+  if (!watching_ || !leader) return;
   if (!fell_ && leader->transform().position().y < -kFallDepth) {
     fell_ = true;
     Say("the leader fell into the sea");

@@ -34,5 +34,6 @@ class PlayWatch : public engine::Component {
   int levelNumber_ = 0;
   bool fought_ = false;
   bool fell_ = false;
+  bool watching_ = false;  // from the start to the fail, and again after a second chance
   std::vector<std::string> lines_;
 };

@@ -1,5 +1,5 @@
 // The play watcher on a fixture level: one line for the level's start, the first fight only, a
-// fall into the sea and the fail that follows it.
+// fall into the sea and the fail that follows it, and the same again after a second chance.
 #include "devtools/PlayWatch.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,16 @@ TEST_F(PlayWatchTest, TellsTheFirstFightOnceThenAFallAndTheFail) {
             (std::vector<std::string>{"level 2 started", "a fight began",
                                       "the leader fell into the sea", "the level failed"}));
   EXPECT_EQ(fails, 1);
+
+  // The second chance: the watch follows the same leader again and tells a second fall.
+  EventManager::instance->Call<Progression::Revive>();
+  Steps(2);
+  Teleport(*leader, engine::Vec3(0, 0, -8));
+  Seconds(6);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"level 2 started", "a fight began",
+                                               "the leader fell into the sea", "the level failed",
+                                               "the level plays on", "the leader fell into the sea",
+                                               "the level failed"}));
 }
 
 }  // namespace
