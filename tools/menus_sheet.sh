@@ -144,5 +144,5 @@ labels=(
 )
 mkdir -p "$root/docs"
 montage "${labels[@]}" -tile 5x2 -geometry 270x480+6+6 -font "$font" -pointsize 20 \
-  -background "#20232A" -fill "#E8ECF4" "$root/docs/screens-menus.png"
+  -background "#20232A" -fill "#E8ECF4" -depth 8 "$root/docs/screens-menus.png"
 echo "menus_sheet: wrote $root/docs/screens-menus.png"
