@@ -5,7 +5,6 @@
 // and yellow to red as the challenges get harder. Tapping an open entry shows the challenge's
 // page with its start button; tapping one with a video sign offers the video. Opened from the
 // start menu and closed back to it through the UI manager.
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
