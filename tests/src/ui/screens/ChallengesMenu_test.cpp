@@ -94,7 +94,7 @@ class ChallengesMenuTest : public ui_test::ScreenTest {
   void TapEntry(int index) {
     Tap(menu, kEntries + std::string("Challenge ") + std::to_string(index + 1));
   }
-  // One letter per entry: L locked, o open, v open with the video sign, upper case with the check
+  // One letter per entry: l locked, o open, v open with the video sign; upper case with the check
   // mark of a finished challenge.
   std::string Looks() {
     std::string looks;
