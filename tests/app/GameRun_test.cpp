@@ -131,6 +131,27 @@ TEST_F(GameRunTest, TheReadyScreenGivesWayToTheInGameControlsOnTheFirstTap) {
   EXPECT_NE(trace.find("ui show InGameMenu\n", start), std::string::npos);
 }
 
+// A started challenge restarts into its own level with its own ready screen, which gives way to
+// play on the first tap; the start is remembered.
+TEST_F(GameRunTest, AStartedChallengeLoadsItsLevelBehindItsReadyScreenAndPlays) {
+  std::string trace = RunGame(
+      "--headless --frames 500 --trace-events --autoplay --exec \"challenge 3\" "
+      "--data-dir " +
+      data.string());
+  std::size_t level =
+      trace.find("event Events.Progression.LoadLevel levelType=CHALLENGE levelNumber=4\n");
+  ASSERT_NE(level, std::string::npos) << trace;
+  std::size_t ready = trace.find("ui show ChallengeStartMenu\n", level);
+  std::size_t start = trace.find("event Events.Progression.Start\n", level);
+  ASSERT_NE(ready, std::string::npos) << trace;
+  EXPECT_LT(ready, start);
+  EXPECT_EQ(trace.find("ui show StartMenu\n", level), std::string::npos);
+  EXPECT_NE(trace.find("ui hide ChallengeStartMenu\n", start), std::string::npos);
+  const Bytes saved = ReadFile(data / "Saves" / "challenges.bin");
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.back(), 1) << "a challenge has been played";
+}
+
 TEST_F(GameRunTest, AnEmptyGemsFileIsRecoveredFromItsBackupForGood) {
   WriteFile(data / "Saves" / "gems.bin", {});
   WriteFile(data / "Saves" / "gems.bin1", Ints({0, 777}));

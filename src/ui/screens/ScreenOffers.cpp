@@ -3,6 +3,7 @@
 #include "engagement/SocialManager.h"
 #include "engine/platform/PageOpener.h"
 #include "progression/OfferManager.h"
+#include "ui/screens/ChallengesNotificationController.h"
 
 bool ScreenOffers::ShouldShowInstagramOffer() {
   return OfferManager::instance && OfferManager::instance->ShouldShowInstagramOffer();
@@ -42,5 +43,5 @@ void ScreenOffers::OpenInstagram() {
 }
 
 bool ScreenOffers::ShouldShowChallengesBadge() {
-  return false;
+  return ChallengesNotificationController::ShouldShow();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The start and win menus' one way to offer pacing, sharing, the store's rating page, the
-// Instagram account and the challenges badge. Until the challenges menu is wired in, no badge
-// is due.
+// Instagram account and the challenges badge.
 #include <string>
 
 class ScreenOffers {

@@ -1,0 +1,3 @@
+#include "ui/screens/ChallengesMenuListElement.h"
+
+ENGINE_REGISTER_COMPONENT(ChallengesMenuListElement)
