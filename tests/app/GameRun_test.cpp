@@ -68,7 +68,7 @@ class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     data = fs::temp_directory_path() /
-           ("game-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ("game-run-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(data);
     fs::create_directories(data / "Saves");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 
@@ -95,7 +96,9 @@ int RunGameBinary(const std::string& args) {
 }
 
 TEST(AppGameExecutable, ExitStatuses) {
-  std::string data = (std::filesystem::temp_directory_path() / "game_exec_test").string();
+  std::string data =
+      (std::filesystem::temp_directory_path() / ("game_exec_test-" + std::to_string(::getpid())))
+          .string();
   EXPECT_EQ(RunGameBinary("--bogus"), 2);
   EXPECT_EQ(RunGameBinary("--frames -3"), 2);
   EXPECT_EQ(RunGameBinary("--headless --demo --frames 30 --data-dir " + data), 0);
@@ -108,7 +111,8 @@ TEST(AppGameExecutable, ExitStatuses) {
 
 TEST(AppGameExecutable, ScreenshotOfTheDemoScene) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-  auto dir = std::filesystem::temp_directory_path() / "game_shot_test";
+  auto dir =
+      std::filesystem::temp_directory_path() / ("game_shot_test-" + std::to_string(::getpid()));
   std::string png = (dir / "shot.png").string();
   // The system's GL and D-Bus libraries keep allocations to the end of the process, which a
   // sanitizer build would report as leaks of ours.

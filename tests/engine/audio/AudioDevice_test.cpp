@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,8 +33,8 @@ class AudioDeviceGameTest : public ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "needs a display";
     folder = fs::temp_directory_path() /
-             ("audio-run-" +
-              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("audio-run-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder / "data");
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <unistd.h>
 #include <filesystem>
 
 using namespace engine;
@@ -17,7 +18,9 @@ TEST(RenderScreenCapture, WritesAPngOfTheGivenSizeAndPixels) {
   rgba[at(6, 0) + 3] = 255;
   rgba[at(0, 2) + 2] = 200;  // bottom-left blue
   rgba[at(0, 2) + 3] = 255;
-  std::string path = (std::filesystem::temp_directory_path() / "capture_test.png").string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("capture_test-" + std::to_string(::getpid()) + ".png"))
+                         .string();
   std::string error;
   ASSERT_TRUE(ScreenCapture::WritePng(path, w, h, rgba, error)) << error;
   int rw = 0, rh = 0, channels = 0;

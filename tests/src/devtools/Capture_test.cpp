@@ -1,4 +1,5 @@
 // The capture tools: the frame-rate meter, numbered screenshots and the grey switch.
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -26,9 +27,9 @@ class Capture : public testing_support::RuntimeTest {
 };
 
 struct ScratchFolder {
-  fs::path path = fs::temp_directory_path() /
-                  ("capture-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path path =
+      fs::temp_directory_path() / ("capture-" + std::to_string(::getpid()) +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   ScratchFolder() { fs::create_directories(path); }
   ~ScratchFolder() { fs::remove_all(path); }
   void Touch(const std::string& name) const { std::ofstream(path / name) << "x"; }
