@@ -9,7 +9,9 @@
 //   player->Play();
 //
 // A file that does not open or decode is logged as an error, failed() turns true and nothing
-// plays; the owner skips what it wanted to show.
+// plays; the owner skips what it wanted to show. A file that opens but breaks off later (a cut
+// download) turns failed() true from Update, once the frames before the break have shown.
+// Deactivating the player's object stops it, so a hidden player holds no worker.
 #include <memory>
 #include <string>
 
@@ -35,13 +37,15 @@ class VideoPlayer : public Component {
   static void Reflect(Fields<VideoPlayer>& f);
   void Awake() override;
   void Update() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
   // Opens url and starts playing from the first frame.
   void Play();
   // Stops and ends the decoding; the last frame stays in the target.
   void Stop();
-  // Fills the target with one colour (colour and depth cleared).
+  // Fills the target's colour with one colour; the next draw shows it. (A camera drawing into the
+  // target clears its own depth at each pass.)
   void ClearTarget(Color color);
 
   bool isPlaying() const;
@@ -52,7 +56,13 @@ class VideoPlayer : public Component {
 
  private:
   struct Decoder;
-  std::unique_ptr<Decoder> decoder_;
+  void EnsureTarget();
+  void Fail(const std::string& reason);
+  void Finish();
+
+  std::unique_ptr<Decoder> decoder_;  // while playing
+  bool failed_ = false;
+  long framesShown_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// Reads the video stream of a local file frame by frame, scaled to a given size as RGBA8 rows
+// top first, with each frame's time in seconds from the first frame. Not thread-safe: one
+// thread uses one decoder (the video player's worker).
+//
+//   std::string error;
+//   auto decoder = VideoDecoder::Open("assets/Tovren/sky-farm.mp4", 256, 256, error);
+//   std::vector<std::uint8_t> rgba(256 * 256 * 4);
+//   double seconds;
+//   while (decoder->Next(rgba.data(), seconds, error) == VideoDecoder::Result::Frame) { ... }
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class VideoDecoder {
+ public:
+  enum class Result { Frame, End, Error };
+
+  // Null with the reason in error when the file is missing, not a regular file, or holds no
+  // decodable video stream.
+  static std::unique_ptr<VideoDecoder> Open(const std::string& path, int width, int height,
+                                            std::string& error);
+  ~VideoDecoder();
+  VideoDecoder(const VideoDecoder&) = delete;
+  VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+  // Decodes the next frame into rgba (width * height * 4 bytes). End after the last frame;
+  // Error with the reason when the file breaks off or its data does not decode.
+  Result Next(std::uint8_t* rgba, double& seconds, std::string& error);
+  // Back to the first frame; its time is 0 again.
+  bool Rewind(std::string& error);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  double frameDuration() const { return frameDuration_; }
+
+ private:
+  struct Av;
+  VideoDecoder(std::unique_ptr<Av> av, int width, int height, double frameDuration);
+  Result Receive(std::uint8_t* rgba, double& seconds, std::string& error);
+
+  std::unique_ptr<Av> av_;
+  int width_;
+  int height_;
+  double frameDuration_;
+  double lastSeconds_ = 0;
+  bool draining_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#include "engine/video/VideoPlayer.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/video/VideoDecoder.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(VideoPlayer)
+
+namespace {
+// Frames decoded ahead: enough to ride over a slow frame of the decoder, few enough to keep
+// memory small (each is width * height * 4 bytes).
+constexpr std::uint64_t kRingSize = 4;
+}  // namespace
+
+// One worker thread per playing player. A game shows one promo video at a time, so a thread
+// shared between players would only add scheduling between them; a thread of its own lives
+// exactly from Play to Stop and is joined there.
+//
+// Hand-over: a single-producer single-consumer ring. The worker fills slot written % N while
+// fewer than N frames wait; the main loop takes frames from slot consumed % N. Both counters
+// are atomics, so the main loop never waits for the decoder; the mutex only lets the worker
+// sleep while the ring is full.
+struct VideoPlayer::Decoder {
+  struct Slot {
+    std::vector<std::uint8_t> pixels;
+    double seconds = 0;  // on the playback clock; grows across loops
+  };
+
+  Decoder(std::unique_ptr<VideoDecoder> decoder, TexturePtr texture, bool looping)
+      : video(std::move(decoder)), target(std::move(texture)), looping(looping) {
+    for (Slot& slot : slots) slot.pixels.resize(target->pixels().size());
+    worker = std::thread([this] { Run(); });
+  }
+
+  ~Decoder() {
+    stop.store(true);
+    { std::lock_guard lock(mutex); }
+    spaceFreed.notify_one();
+    worker.join();
+  }
+
+  void Run() {
+    double loopStart = 0;    // playback time of the first frame of this pass
+    double lastSeconds = 0;  // of the last frame handed over
+    long framesThisPass = 0;
+    while (WaitForSpace()) {
+      Slot& slot = slots[written.load(std::memory_order_relaxed) % kRingSize];
+      double seconds = 0;
+      switch (video->Next(slot.pixels.data(), seconds, error)) {
+        case VideoDecoder::Result::Frame:
+          slot.seconds = lastSeconds = loopStart + seconds;
+          ++framesThisPass;
+          written.fetch_add(1, std::memory_order_release);
+          continue;
+        case VideoDecoder::Result::End:
+          if (framesThisPass == 0) error = "the video has no frames";
+          if (framesThisPass == 0 || !looping.load() || !video->Rewind(error)) break;
+          loopStart = lastSeconds + video->frameDuration();
+          framesThisPass = 0;
+          continue;
+        case VideoDecoder::Result::Error:
+          break;
+      }
+      break;
+    }
+    done.store(true, std::memory_order_release);
+  }
+
+  // False when asked to stop.
+  bool WaitForSpace() {
+    std::unique_lock lock(mutex);
+    spaceFreed.wait(lock, [this] {
+      return stop.load() ||
+             written.load(std::memory_order_relaxed) - consumed.load(std::memory_order_acquire) <
+                 kRingSize;
+    });
+    return !stop.load();
+  }
+
+  // Main loop: the last frame due by the playback clock, moved into the target. False when
+  // no frame was due.
+  bool ShowDueFrame(float unscaledDelta) {
+    const std::uint64_t ready = written.load(std::memory_order_acquire);
+    std::uint64_t next = consumed.load(std::memory_order_relaxed);
+    // With nothing decoded ahead the clock holds, so a slow decoder slows the video down
+    // instead of making it jump.
+    if (next == ready) return false;
+    clock += unscaledDelta;
+    std::uint64_t due = next;
+    while (due < ready && slots[due % kRingSize].seconds <= clock) ++due;
+    if (due == next) return false;
+    // A swap, not a copy: the slot takes the target's previous buffer, of the same size.
+    std::vector<std::uint8_t>& shown = slots[(due - 1) % kRingSize].pixels;
+    if (shown.size() == target->pixels().size()) target->pixels().swap(shown);
+    target->MarkDirty();
+    consumed.store(due, std::memory_order_release);
+    { std::lock_guard lock(mutex); }
+    spaceFreed.notify_one();
+    return true;
+  }
+
+  // Main loop: the worker has ended and every frame it made has been shown.
+  bool Drained() const {
+    return done.load(std::memory_order_acquire) &&
+           consumed.load(std::memory_order_relaxed) == written.load(std::memory_order_acquire);
+  }
+
+  std::unique_ptr<VideoDecoder> video;  // the worker's alone once it runs
+  TexturePtr target;                    // the main loop's alone
+  double clock = 0;                     // the main loop's: playback seconds shown so far
+  std::array<Slot, kRingSize> slots;
+  std::atomic<std::uint64_t> written{0};
+  std::atomic<std::uint64_t> consumed{0};
+  std::atomic<bool> looping;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> done{false};
+  std::string error;  // the worker's until done, then the main loop's
+  std::mutex mutex;
+  std::condition_variable spaceFreed;
+  std::thread worker;
+};
+
+VideoPlayer::VideoPlayer() = default;
+
+VideoPlayer::~VideoPlayer() = default;  // a playing decoder joins its worker
+
+void VideoPlayer::Reflect(Fields<VideoPlayer>& f) {
+  f.Add("url", &VideoPlayer::url)
+      .Add("isLooping", &VideoPlayer::isLooping)
+      .Add("width", &VideoPlayer::width)
+      .Add("height", &VideoPlayer::height);
+}
+
+void VideoPlayer::Awake() {
+  EnsureTarget();
+}
+
+void VideoPlayer::EnsureTarget() {
+  if (!targetTexture) {
+    targetTexture = std::make_shared<RenderTexture>(std::max(width, 1), std::max(height, 1));
+  }
+}
+
+void VideoPlayer::Play() {
+  Stop();
+  failed_ = false;
+  framesShown_ = 0;
+  EnsureTarget();
+  const TexturePtr& texture = targetTexture->color;
+  std::string error;
+  auto video = VideoDecoder::Open(url, texture->width(), texture->height(), error);
+  if (!video) return Fail(error);
+  decoder_ = std::make_unique<Decoder>(std::move(video), texture, isLooping);
+}
+
+void VideoPlayer::Stop() {
+  decoder_.reset();
+}
+
+void VideoPlayer::Update() {
+  if (!decoder_) return;
+  decoder_->looping.store(isLooping);
+  if (decoder_->ShowDueFrame(Time::unscaledDeltaTime())) ++framesShown_;
+  if (decoder_->Drained()) Finish();
+}
+
+// The worker ended: at the end of a video that does not loop, or on an error.
+void VideoPlayer::Finish() {
+  std::string error = std::move(decoder_->error);
+  decoder_.reset();
+  if (!error.empty()) Fail(error);
+}
+
+void VideoPlayer::Fail(const std::string& reason) {
+  failed_ = true;
+  Log::Error("Video \"" + url + "\" cannot be played: " + reason, this);
+}
+
+void VideoPlayer::OnDisable() {
+  Stop();
+}
+
+void VideoPlayer::OnDestroy() {
+  Stop();
+}
+
+void VideoPlayer::ClearTarget(Color color) {
+  EnsureTarget();
+  auto channel = [](float value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
+  const std::array<std::uint8_t, 4> rgba = {channel(color.r), channel(color.g), channel(color.b),
+                                            channel(color.a)};
+  Texture& texture = *targetTexture->color;
+  std::vector<std::uint8_t>& pixels = texture.pixels();
+  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+    std::copy(rgba.begin(), rgba.end(), pixels.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  texture.MarkDirty();
+}
+
+bool VideoPlayer::isPlaying() const {
+  return decoder_ != nullptr;
+}
+
+bool VideoPlayer::failed() const {
+  return failed_;
+}
+
+long VideoPlayer::framesShown() const {
+  return framesShown_;
+}
+
+}  // namespace engine
