@@ -34,8 +34,12 @@ void TovrenAd::Init(const TovrenAdData& data) {
   player->url = TovrenAdManager::GetAdFileLocation(data.adId);
   // No frame of an earlier ad may show before this one's first.
   player->ClearTarget(engine::Color::White());
-  if (auto* image = player->gameObject()->GetComponent<engine::RawImage>()) {
-    if (player->targetTexture) image->textureRef = player->targetTexture->color;
+  ShowTargetTexture(*player);
+}
+
+void TovrenAd::ShowTargetTexture(engine::VideoPlayer& player) {
+  if (auto* image = player.gameObject()->GetComponent<engine::RawImage>()) {
+    if (player.targetTexture) image->textureRef = player.targetTexture->color;
   }
 }
 
@@ -48,7 +52,11 @@ engine::Routine TovrenAd::ShowInternal() {
   impressionComplete = false;
   if (engine::Text* name = nameText()) name->text = tovrenAdData ? tovrenAdData->gameName : "";
   engine::VideoPlayer* player = videoPlayer();
-  if (player) player->Play();
+  if (player) {
+    // The panel may have been inactive until now: bind the texture once everything is awake.
+    ShowTargetTexture(*player);
+    player->Play();
+  }
   if (SkipIfVideoFailed()) co_return;
   const double until = engine::Time::unscaledTime() + IMPRESSION_DELAY;
   while (engine::Time::unscaledTime() < until) {

@@ -40,6 +40,7 @@ class TovrenAd : public engine::Component {
  private:
   engine::Routine ShowInternal();
   engine::Text* nameText() const;
+  static void ShowTargetTexture(engine::VideoPlayer& player);
   void ReportImpression();
   bool SkipIfVideoFailed();
 

@@ -241,7 +241,8 @@ Routine TovrenAdManager::RefreshData() {
     const std::string tag = WithoutLineBreaks(eTag);
     if (!tag.empty()) options.headers.emplace_back("If-None-Match", tag);
     engine::WebRequest request = WebClient::Get(url, options);
-    co_await request.job();
+    const engine::JobHandle job = request.job();
+    co_await job;
     const engine::WebResponse& response = request.response();
     if (response.result == WebResult::Ok) {
       if (response.status == 200) {
@@ -325,7 +326,8 @@ Routine TovrenAdManager::DownloadAds() {
 
 Routine TovrenAdManager::DownloadAd(std::string adId, bool* outOk) {
   engine::WebRequest request = WebClient::Get(downloadPath + adId, OptionsFor(MAX_VIDEO_BYTES));
-  co_await request.job();
+  const engine::JobHandle job = request.job();
+  co_await job;
   const engine::WebResponse& response = request.response();
   if (response.result != WebResult::Ok) {
     Log::Warning("Cross-promotion video \"" + adId + "\": " + engine::ToString(response.result) +
