@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/EventManager.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
@@ -12,6 +14,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using tovren_test::TovrenTest;
 
 struct SavedState {
@@ -214,8 +217,11 @@ TEST_F(TovrenAdManagerTest, ANewListKeepsCountersByGameIdAndAStoredTagCannotAddH
   std::lock_guard lock(mutex);
   EXPECT_EQ(configRequests[0].get_header_value("If-None-Match"), "abcX-Injected: 1");
   EXPECT_FALSE(configRequests[0].has_header("X-Injected"));
-  // The clicked game is not downloaded again.
-  EXPECT_EQ(videoRequests, (std::vector<std::string>{"added.mp4"}));
+  // The clicked game is not downloaded again (the saved list's loop may have fetched the dropped
+  // one before the new list came).
+  EXPECT_EQ(std::count(videoRequests.begin(), videoRequests.end(), "added.mp4"), 1);
+  EXPECT_EQ(std::count(videoRequests.begin(), videoRequests.end(), "kept-new.mp4"), 0);
+  EXPECT_EQ(std::count(videoRequests.begin(), videoRequests.end(), "kept-old.mp4"), 0);
 }
 
 TEST_F(TovrenAdManagerTest, HostileAdIdsNeverBecomeFiles) {
@@ -308,9 +314,9 @@ TEST_F(TovrenAdManagerTest, ABadCertificateOrAnOversizedDocumentChangesNothing) 
   tune = [](engine::WebRequestOptions& o) { o.caFile.clear(); };  // the system's store
   document = DocumentWith(R"({"adId": "x.mp4", "gId": "com.test.x"})");
   Boot();
-  Frames(1);
+  const std::string badCertificate = engine::ToString(engine::WebResult::BadCertificate);
+  ASSERT_TRUE(RunUntil([&] { return log.Contains(badCertificate); }));
   EXPECT_FALSE(manager->hasReceivedConfigFromServer);
-  EXPECT_TRUE(log.Contains("BadCertificate"));
   EXPECT_EQ(AdIds(manager->tovrenAdDataList), (std::vector<std::string>{"default.mp4"}));
 
   engine::Destroy(manager->gameObject());
@@ -319,7 +325,8 @@ TEST_F(TovrenAdManagerTest, ABadCertificateOrAnOversizedDocumentChangesNothing) 
   tune = [](engine::WebRequestOptions&) {};
   document = R"({"str": ")" + std::string(TovrenAdManager::MAX_CONFIG_BYTES, 's') + R"("})";
   Boot();
-  ASSERT_TRUE(RunUntil([this] { return log.Contains("TooLarge"); }));
+  const std::string tooLarge = engine::ToString(engine::WebResult::TooLarge);
+  ASSERT_TRUE(RunUntil([&] { return log.Contains(tooLarge); }));
   EXPECT_FALSE(manager->hasReceivedConfigFromServer);
   // Asked again after the refresh pause, not at once.
   Frames(TovrenAdManager::REFRESH_DATA_INTERVAL - 1);
