@@ -40,6 +40,7 @@ class TovrenAdTest : public TovrenTest {
 TEST_F(TovrenAdTest, ShowsAfterTheDelayAndATapInTheFirstSecondReportsImpressionThenClick) {
   appConfig.targetStore = App::Store::GOOGLE_PLAY;
   appConfig.bannerAds = false;  // so every level has its ad
+  SocialManager::AllowDeepLinks();
   Boot();
   Raise(Events::Core::Init{});
   Frames(0.15f);

@@ -103,6 +103,7 @@ class TovrenTest : public testing_support::ProgressionTest {
     App::currentConfig = nullptr;
     engine::AnalyticsService::Install(nullptr);
     engine::InstalledApps::Reset();
+    engine::PageOpener::Reset();
   }
 
   // The start menu's canvas and the panel, as the template builds them.
