@@ -250,11 +250,16 @@ Routine TovrenAdManager::RefreshData() {
         if (ApplyServerDocument(response.body)) {
           // Kept only with a document taken: a tag of a refused one would earn 304s for good.
           if (!newTag.empty()) eTag = newTag;
+          Log::Info("Cross-promotion configuration received: " +
+                        std::to_string(tovrenAdDataList.size()) + " ads, ETag " + eTag,
+                    this);
           hasReceivedConfigFromServer = true;
           SaveData();
           StartDownloadLoop();
         }
-      } else if (response.status != 304) {
+      } else if (response.status == 304) {
+        Log::Info("Cross-promotion configuration unchanged (304)", this);
+      } else {
         ReportError("RefreshData", response);
       }
       break;
@@ -354,6 +359,9 @@ Routine TovrenAdManager::DownloadAd(std::string adId, bool* outOk) {
     TovrenAnalytics::OnError("DownloadAds\nwrite \n " + write->error + "\n");
     co_return;
   }
+  Log::Info("Cross-promotion video \"" + adId + "\" downloaded (" +
+                std::to_string(response.body.size()) + " bytes)",
+            this);
   for (TovrenAdData& data : tovrenAdDataList) {
     if (data.adId == adId) data.adFileExisted = true;
   }
