@@ -25,10 +25,17 @@ import urllib.parse
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 VIDEOS = os.path.join(ROOT, "assets", "Tovren")
+# (adId, sample file it is served from, game name, package id, weight). The adIds differ from
+# the videos that ship with the game, so that a first run has something to download.
 GAMES = [
-    ("tower-rush.mp4", "Tower Rush", "com.brannokgames.towerrush", 3),
-    ("sky-farm.mp4", "Sky Farm", "com.brannokgames.skyfarm", 2),
-    ("bubble-pop.mp4", "Bubble Pop", "com.brannokgames.bubblepop", 2),
+    ("tower-rush-promo.mp4", "tower-rush.mp4", "Tower Rush", "com.brannokgames.towerrush", 3),
+    ("sky-farm-promo.mp4", "sky-farm.mp4", "Sky Farm", "com.brannokgames.skyfarm", 2),
+    ("bubble-pop-promo.mp4", "bubble-pop.mp4", "Bubble Pop", "com.brannokgames.bubblepop", 2),
+]
+# The changed document of --revision 2 and up: Bubble Pop dropped, Sky Farm with a new video.
+CHANGED_GAMES = [
+    GAMES[0],
+    ("sky-farm-winter.mp4", "sky-farm.mp4", "Sky Farm", "com.brannokgames.skyfarm", 2),
 ]
 
 
@@ -52,11 +59,10 @@ def make_certificates(state):
 
 
 def make_document(base, revision):
-    games = GAMES if revision <= 1 else list(reversed(GAMES))[:2]
     ads = []
-    for ad_id, name, game_id, prob in games:
+    for ad_id, _, name, game_id, prob in (GAMES if revision <= 1 else CHANGED_GAMES):
         entry = {"adId": ad_id, "gName": name, "gId": game_id, "strSuff": game_id}
-        if revision <= 1 or prob != 2:
+        if prob != 1:
             entry["prob"] = str(prob)  # the server sends weights as text; a missing one is 1
         ads.append(entry)
     document = {"str": "store/", "dl": base + "/videos/", "ads": ads}
@@ -94,10 +100,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def video(self, name):
-        # Only the sample files by their plain names: nothing else of the disk is reachable.
-        if name not in {g[0] for g in GAMES}:
+        # Only the listed videos by their names: nothing else of the disk is reachable.
+        files = {g[0]: g[1] for g in GAMES + CHANGED_GAMES}
+        if name not in files:
             return self.send_error(404)
-        with open(os.path.join(VIDEOS, name), "rb") as f:
+        with open(os.path.join(VIDEOS, files[name]), "rb") as f:
             data = f.read()
         self.log_message("video %s (%d bytes)", name, len(data))
         self.send_response(200)
