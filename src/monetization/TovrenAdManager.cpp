@@ -113,13 +113,25 @@ void TovrenAdManager::Init() {
     if (!instance) return;
     shown ? instance->ShowAd() : instance->HideAd();
   };
+  // Before the state loads: its first-start copies write temporary files of their own there.
+  PrepareFolder();
   LoadData();
   if (!isOnline) return;
-  std::error_code error;
-  fs::create_directories(DFile::GetPersistentDataPath(FOLDER), error);
-  if (error) Log::Error("Cannot make the cross-promotion folder: " + error.message(), this);
   refreshRoutine_ = StartRoutine(RefreshData());
   StartDownloadLoop();
+}
+
+void TovrenAdManager::PrepareFolder() {
+  std::error_code error;
+  fs::create_directories(DFile::GetPersistentDataPath(FOLDER), error);
+  if (error) {
+    Log::Error("Cannot make the cross-promotion folder: " + error.message(), this);
+  } else if (const int removed =
+                 engine::FileIo::RemoveLeftoverTempFiles(DFile::GetPersistentDataPath(FOLDER));
+             removed > 0) {
+    // A download cut by the app's death stays a temporary file; it never counts as a video.
+    Log::Warning("Removed " + std::to_string(removed) + " unfinished video downloads", this);
+  }
 }
 
 // --- saved state -----------------------------------------------------------------------------

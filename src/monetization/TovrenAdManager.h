@@ -98,6 +98,8 @@ class TovrenAdManager : public engine::Component {
   void OnStart();
 
  private:
+  // Makes the download folder and removes what writes killed half-way left there.
+  void PrepareFolder();
   void LoadData();
   void ResetData();
   void SaveData() const;

@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/platform/FileIo.h"
 #include "persistence/GameSave.h"
 #include "src/monetization/TovrenFixture.h"
 
@@ -130,6 +131,7 @@ TEST_F(TovrenAdManagerTest, FirstContactTakesTheListAndDownloadsItsVideosButNotT
       {"adId": "b.mp4", "gId": "com.test.b", "prob": "3"},
       {"adId": "own.mp4", "gId": "com.stickmanarmy.game", "prob": 9})");
   Boot();
+  manager->Init();  // a second call starts neither a second refresh nor a second loop
   ASSERT_TRUE(RunUntil([this] { return manager->hasReceivedConfigFromServer; }));
   ASSERT_TRUE(Downloaded());
   FlushSaves();
@@ -222,6 +224,15 @@ TEST_F(TovrenAdManagerTest, ANewListKeepsCountersByGameIdAndAStoredTagCannotAddH
   EXPECT_EQ(std::count(videoRequests.begin(), videoRequests.end(), "added.mp4"), 1);
   EXPECT_EQ(std::count(videoRequests.begin(), videoRequests.end(), "kept-new.mp4"), 0);
   EXPECT_EQ(std::count(videoRequests.begin(), videoRequests.end(), "kept-old.mp4"), 0);
+}
+
+TEST_F(TovrenAdManagerTest, ADownloadCutByTheAppsDeathIsRemovedAtTheNextStart) {
+  fs::create_directories(Persistent("Tovren"));
+  testing_support::WriteRaw(Persistent("Tovren/a.mp4.123.1") + engine::FileIo::TEMP_SUFFIX, {1});
+  config.configServerAddress.clear();
+  Boot();
+  EXPECT_TRUE(fs::is_empty(Persistent("Tovren")));
+  EXPECT_TRUE(log.Contains("Removed 1 unfinished video downloads"));
 }
 
 TEST_F(TovrenAdManagerTest, HostileAdIdsNeverBecomeFiles) {
