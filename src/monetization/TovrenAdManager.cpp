@@ -506,17 +506,20 @@ void TovrenAdManager::SetPanelActive(bool active) {
 }
 
 void TovrenAdManager::ShowAd() {
-  if (!isEnabled) return;
-  if (TovrenAd* view = ad.get()) {
-    if (auto* group = view->gameObject()->GetComponent<engine::OpacityGroup>()) group->alpha = 1;
-  }
+  SetPanelOpacity(1);
 }
 
 void TovrenAdManager::HideAd() {
+  SetPanelOpacity(0);
+}
+
+void TovrenAdManager::SetPanelOpacity(float alpha) {
   if (!isEnabled) return;
-  if (TovrenAd* view = ad.get()) {
-    if (auto* group = view->gameObject()->GetComponent<engine::OpacityGroup>()) group->alpha = 0;
-  }
+  TovrenAd* view = ad.get();
+  auto* group = view ? view->gameObject()->GetComponent<engine::OpacityGroup>() : nullptr;
+  if (!group) return;
+  group->alpha = alpha;
+  group->hitTest = alpha > 0;  // a hidden panel takes no taps
 }
 
 void TovrenAdManager::OnImpression(const TovrenAdData& data) {

@@ -118,6 +118,7 @@ class TovrenAdManager : public engine::Component {
   engine::Routine ShowGameAd(TovrenAdData data);
   TovrenAd* FindAd();
   void SetPanelActive(bool active);
+  void SetPanelOpacity(float alpha);
 
   bool initialized_ = false;
   engine::RoutineHandle refreshRoutine_;

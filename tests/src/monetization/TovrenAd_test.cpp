@@ -53,10 +53,13 @@ TEST_F(TovrenAdTest, ShowsAfterTheDelayAndATapInTheFirstSecondReportsImpressionT
   ASSERT_TRUE(RunUntil([this] { return view->videoPlayer()->framesShown() > 0; }));
 
   // The settings menu hides the panel and gives it back.
+  auto* group = view->gameObject()->GetComponent<engine::OpacityGroup>();
   UiManager::showCrossPromotionAd(false);
-  EXPECT_EQ(view->gameObject()->GetComponent<engine::OpacityGroup>()->alpha, 0);
+  EXPECT_EQ(group->alpha, 0);
+  EXPECT_FALSE(group->hitTest);
   UiManager::showCrossPromotionAd(true);
-  EXPECT_EQ(view->gameObject()->GetComponent<engine::OpacityGroup>()->alpha, 1);
+  EXPECT_EQ(group->alpha, 1);
+  EXPECT_TRUE(group->hitTest);
 
   view->gameObject()->GetComponent<engine::Button>()->Click();
   view->gameObject()->GetComponent<engine::Button>()->Click();  // a second tap does nothing
