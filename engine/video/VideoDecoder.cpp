@@ -7,6 +7,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 
@@ -50,8 +52,7 @@ struct VideoDecoder::Av {
   int stream = -1;
   std::int64_t startPts = 0;
   double timeBase = 0;
-  std::int64_t expectedPackets = 0;  // from the container's index; 0 when it has none
-  std::int64_t packetsRead = 0;
+  double declaredSeconds = 0;  // the video's length by its header; 0 when it gives none
 
   ~Av() {
     sws_freeContext(scaler);
@@ -87,7 +88,7 @@ struct VideoDecoder::Av {
       error = "no decodable video stream";
       return false;
     }
-    const AVStream* video = format->streams[stream];
+    AVStream* video = format->streams[stream];
     codec = avcodec_alloc_context3(decoder);
     if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0) {
       error = "no decodable video stream";
@@ -105,8 +106,33 @@ struct VideoDecoder::Av {
     }
     startPts = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
     timeBase = av_q2d(video->time_base);
-    expectedPackets = video->nb_frames;
-    return true;
+    if (video->duration != AV_NOPTS_VALUE) {
+      declaredSeconds = static_cast<double>(video->duration) * timeBase;
+    } else if (format->duration != AV_NOPTS_VALUE) {
+      declaredSeconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
+    return IsWhole(video, error);
+  }
+
+  // A container without an index (Matroska without its cues) shows a cut only at its end, by
+  // ending well before the length its header declares. Two frames of slack for rounding.
+  bool EndsWhereDeclared(double endSeconds, double frameDuration) const {
+    return declaredSeconds <= 0 || endSeconds + 2 * frameDuration >= declaredSeconds;
+  }
+
+  // A container with an index (MP4) tells where its frames lie; a file cut short, such as a
+  // broken-off download, is refused here instead of playing up to the cut.
+  bool IsWhole(AVStream* video, std::string& error) const {
+    const std::int64_t fileSize = avio_size(format->pb);
+    std::int64_t end = 0;
+    for (int i = 0, n = avformat_index_get_entries_count(video); i < n; ++i) {
+      const AVIndexEntry* entry = avformat_index_get_entry(video, i);
+      end = std::max(end, entry->pos + entry->size);
+    }
+    if (fileSize <= 0 || end <= fileSize) return true;
+    error = "the file is cut short (" + std::to_string(fileSize) + " of " + std::to_string(end) +
+            " bytes)";
+    return false;
   }
 };
 
@@ -134,16 +160,18 @@ VideoDecoder::~VideoDecoder() = default;
 VideoDecoder::Result VideoDecoder::Next(std::uint8_t* rgba, double& seconds, std::string& error) {
   for (;;) {
     Result received = Receive(rgba, seconds, error);
+    if (received == Result::End && draining_ &&
+        !av_->EndsWhereDeclared(lastSeconds_ + frameDuration_, frameDuration_)) {
+      char text[96];
+      std::snprintf(text, sizeof text, "the file is cut short (it ends at %.2f of %.2f seconds)",
+                    lastSeconds_ + frameDuration_, av_->declaredSeconds);
+      error = text;
+      return Result::Error;
+    }
     if (received != Result::End || draining_) return received;
     // The decoder wants more input.
     int code = av_read_frame(av_->format, av_->packet);
     if (code == AVERROR_EOF) {
-      // A container that counts its frames tells a file cut short from a whole one.
-      if (av_->expectedPackets > 0 && av_->packetsRead < av_->expectedPackets) {
-        error = "the file ends after " + std::to_string(av_->packetsRead) + " of " +
-                std::to_string(av_->expectedPackets) + " frames";
-        return Result::Error;
-      }
       draining_ = true;
       avcodec_send_packet(av_->codec, nullptr);  // hand out the frames still held back
       continue;
@@ -156,7 +184,7 @@ VideoDecoder::Result VideoDecoder::Next(std::uint8_t* rgba, double& seconds, std
       av_packet_unref(av_->packet);
       continue;
     }
-    ++av_->packetsRead;
+    // A container without an index only shows a cut file at its last, short packet.
     const bool cut = av_->packet->flags & AV_PKT_FLAG_CORRUPT;
     code = cut ? 0 : avcodec_send_packet(av_->codec, av_->packet);
     av_packet_unref(av_->packet);
@@ -208,7 +236,6 @@ bool VideoDecoder::Rewind(std::string& error) {
   }
   avcodec_flush_buffers(av_->codec);
   draining_ = false;
-  av_->packetsRead = 0;
   lastSeconds_ = 0;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -29,8 +30,8 @@ constexpr std::uint64_t kRingSize = 4;
 //
 // Hand-over: a single-producer single-consumer ring. The worker fills slot written % N while
 // fewer than N frames wait; the main loop takes frames from slot consumed % N. Both counters
-// are atomics, so the main loop never waits for the decoder; the mutex only lets the worker
-// sleep while the ring is full.
+// are atomics, so the main loop never locks or waits while a video plays; the mutex and the
+// condition only let Stop wake a worker that sleeps on a full ring.
 struct VideoPlayer::Decoder {
   struct Slot {
     std::vector<std::uint8_t> pixels;
@@ -44,9 +45,11 @@ struct VideoPlayer::Decoder {
   }
 
   ~Decoder() {
-    stop.store(true);
-    { std::lock_guard lock(mutex); }
-    spaceFreed.notify_one();
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    stopAsked.notify_one();
     worker.join();
   }
 
@@ -77,15 +80,20 @@ struct VideoPlayer::Decoder {
     done.store(true, std::memory_order_release);
   }
 
-  // False when asked to stop.
+  // False when asked to stop. The worker looks for a free slot twice a video frame rather than
+  // being woken by the main loop, which so never makes a system call (nor lets a woken worker
+  // take its core) to hand a frame over.
   bool WaitForSpace() {
+    const auto period = std::chrono::duration<double>(video->frameDuration() / 2);
     std::unique_lock lock(mutex);
-    spaceFreed.wait(lock, [this] {
-      return stop.load() ||
-             written.load(std::memory_order_relaxed) - consumed.load(std::memory_order_acquire) <
-                 kRingSize;
-    });
-    return !stop.load();
+    while (!stopAsked.wait_for(lock, period, [this] { return stop || HasSpace(); })) {
+    }
+    return !stop;
+  }
+
+  bool HasSpace() const {
+    return written.load(std::memory_order_relaxed) - consumed.load(std::memory_order_acquire) <
+           kRingSize;
   }
 
   // Main loop: the last frame due by the playback clock, moved into the target. False when
@@ -105,8 +113,6 @@ struct VideoPlayer::Decoder {
     if (shown.size() == target->pixels().size()) target->pixels().swap(shown);
     target->MarkDirty();
     consumed.store(due, std::memory_order_release);
-    { std::lock_guard lock(mutex); }
-    spaceFreed.notify_one();
     return true;
   }
 
@@ -123,11 +129,11 @@ struct VideoPlayer::Decoder {
   std::atomic<std::uint64_t> written{0};
   std::atomic<std::uint64_t> consumed{0};
   std::atomic<bool> looping;
-  std::atomic<bool> stop{false};
   std::atomic<bool> done{false};
   std::string error;  // the worker's until done, then the main loop's
   std::mutex mutex;
-  std::condition_variable spaceFreed;
+  bool stop = false;  // under mutex
+  std::condition_variable stopAsked;
   std::thread worker;
 };
 

@@ -9,8 +9,9 @@
 //   player->Play();
 //
 // A file that does not open or decode is logged as an error, failed() turns true and nothing
-// plays; the owner skips what it wanted to show. A file that opens but breaks off later (a cut
-// download) turns failed() true from Update, once the frames before the break have shown.
+// plays; the owner skips what it wanted to show. Most bad files (missing, empty, not a video, an
+// MP4 cut short) fail in Play itself; a file whose damage shows only while decoding turns
+// failed() true from Update, once the frames before the damage have shown.
 // Deactivating the player's object stops it, so a hidden player holds no worker.
 #include <memory>
 #include <string>
