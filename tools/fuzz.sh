@@ -4,11 +4,11 @@
 # tests/fuzz/corpus/TARGET (every finding fixed is kept there) and a scratch corpus in
 # build/fuzz/corpus/TARGET.
 #
-#   tools/fuzz.sh save_reader|asset_loader [SECONDS]       (default 60)
+#   tools/fuzz.sh save_reader|asset_loader|tovren_document [SECONDS]       (default 60)
 # Needs clang-14 and libclang-rt-14-dev (not needed by the normal build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target="${1:?usage: tools/fuzz.sh save_reader|asset_loader [SECONDS]}"
+target="${1:?usage: tools/fuzz.sh save_reader|asset_loader|tovren_document [SECONDS]}"
 seconds="${2:-60}"
 
 cmake --preset fuzz >/dev/null
@@ -21,6 +21,8 @@ if [[ "$target" == asset_loader ]]; then
   # The shipped assets are good starting points for the loader.
   cp -n assets/configs/*.json assets/Scenes/*.json "$scratch"/ 2>/dev/null || true
   extra=(-dict=tests/fuzz/json.dict)
+elif [[ "$target" == tovren_document ]]; then
+  extra=(-dict=tests/fuzz/tovren.dict)
 fi
 ASAN_OPTIONS="detect_leaks=0" "build/fuzz/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" \
   -max_len=8192 -print_final_stats=1 -artifact_prefix="build/fuzz/" "${extra[@]}" \

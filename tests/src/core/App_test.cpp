@@ -117,12 +117,13 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   Step();
   // Every manager's step, in the scene's order, then the start-up manager's own, then those of
   // the scene's later objects (the audio object, the developer tools, the level pool).
-  EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
-            (std::vector<std::string>{
-                "Analytics", "Internal.GameSaveManager", "LevelManager", "ScoreManager",
-                "GemManager", "ChallengesManager", "SessionManager", "RetentionManager",
-                "OfferManager", "NotificationManager", "TweenSystem", "Garbage collection",
-                "DebugConsole", "LevelPool", "AdManager", "SfxManager", "VibrationManager"}));
+  EXPECT_EQ(
+      ResourceManager::instance->GetLoadingNames(),
+      (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
+                                "ScoreManager", "GemManager", "ChallengesManager", "SessionManager",
+                                "RetentionManager", "OfferManager", "NotificationManager",
+                                "TweenSystem", "Garbage collection", "DebugConsole", "LevelPool",
+                                "AdManager", "TovrenAdManager", "SfxManager", "VibrationManager"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {
