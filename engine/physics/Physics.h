@@ -6,7 +6,9 @@
 //
 // Layers are the objects' render layers (0 to 31). The layer collision matrix says which
 // layers touch; by default everything touches except the "UI" layer (5), which touches nothing.
-// The matrix belongs to the runtime.
+// A second matrix says which layers' triggers meet: a pair with a trigger needs both. Its
+// defaults are the named layers' trigger rules (Layers::SilentTriggerPairs); solid contacts
+// between those layers go on as before. Both matrices belong to the runtime.
 //
 // Queries see the transforms as they are at the moment of the call.
 #include <limits>
@@ -45,6 +47,10 @@ class Physics {
 
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
+  // Triggers of the two layers never meet (neither against triggers nor against solids of the
+  // other): such a pair is not tested and gets no callbacks.
+  static void IgnoreLayerTriggers(int layerA, int layerB, bool ignore = true);
+  static bool GetIgnoreLayerTriggers(int layerA, int layerB);
 
   // Every enabled collider of the loaded scenes that overlaps the sphere, one entry per
   // collider, in a fixed order.

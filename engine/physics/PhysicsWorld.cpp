@@ -69,7 +69,7 @@ Collider* PhysicsProxy::ColliderAt(int childIndex) const {
 bool PhysicsWorld::ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b) {
   if (a.body && a.body == b.body) return false;
   if (!LayersTouch(a.layer, b.layer)) return false;
-  if (a.trigger || b.trigger) return a.body || b.body;
+  if (a.trigger || b.trigger) return (a.body || b.body) && TriggersMeet(a.layer, b.layer);
   return a.HasDynamicBody() || b.HasDynamicBody();
 }
 

@@ -24,9 +24,10 @@ class PhysicsWorld;
 class Rigidbody;
 class Scene;
 
-// The worlds of the loaded scenes, in scene order; and the layer matrix (both in Physics.cpp).
+// The worlds of the loaded scenes, in scene order; and the layer matrices (all in Physics.cpp).
 std::vector<PhysicsWorld*> Worlds();
 bool LayersTouch(int layerA, int layerB);
+bool TriggersMeet(int layerA, int layerB);
 
 inline btVector3 ToBt(const Vec3& v) {
   return {v.x, v.y, v.z};
