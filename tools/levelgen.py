@@ -280,7 +280,7 @@ def house_building(name, wall, roof, door, components=()):
 
 
 def house_template():
-    return obj("House", ident="house", tag="House", layer="Default", components=[
+    return obj("House", ident="house", tag="House", layer="Houses", components=[
         comp("HouseScript", soldierExitPos="Up",
              exitSoldierPoses=[f"house/Exit Group/Spot {i}" for i in range(1, 6)],
              firstExitPos="house/First Exit", soldierTemplate="Templates/Soldier",
@@ -751,7 +751,7 @@ def enemy_house(ident, placed, pos):
         ("Border S", [0, 0.07, -half], [TILE, 0.06, 0.2]),
         ("Border E", [half, 0.07, 0], [0.2, 0.06, TILE]),
         ("Border W", [-half, 0.07, 0], [0.2, 0.06, TILE]))]
-    house = obj("Enemy House", ident=ident, tag="EnemyHouse", pos=pos, components=[
+    house = obj("Enemy House", ident=ident, tag="EnemyHouse", layer="Houses", pos=pos, components=[
         comp("EnemyHouseScript", soldierExitPos=placed["exit"],
              enemySoldiers=[d["id"] for d in defenders], stones=[r["id"] for r in rubble],
              enemyNumText=f"{ident}/Label", player="player", middlePoint=f"{ident}/Middle",

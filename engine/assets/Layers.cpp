@@ -7,8 +7,8 @@ namespace engine {
 namespace {
 // The named layers. The engine's own sit where physics and rendering expect them ("Ignore
 // Raycast" 2, "UI" 5, which collides with nothing); the game's start at 8. "Characters" holds the
-// leader, "Army" his soldiers, "Defenders" the enemy houses' fighters; "Sensors" the volumes that
-// watch for defenders only.
+// leader, "Army" his soldiers, "Defenders" the enemy houses' fighters, "Houses" the friendly and
+// enemy houses; "Sensors" the volumes that watch for defenders only.
 constexpr int kDefault = 0;
 constexpr int kWater = 4;
 constexpr int kGround = 8;
@@ -17,8 +17,9 @@ constexpr int kEffects = 10;
 constexpr int kArmy = 11;
 constexpr int kDefenders = 12;
 constexpr int kSensors = 13;
+constexpr int kHouses = 14;
 
-constexpr std::array<std::pair<std::string_view, int>, 10> kNamed = {{
+constexpr std::array<std::pair<std::string_view, int>, 11> kNamed = {{
     {"Default", kDefault},
     {"Ignore Raycast", 2},
     {"Water", kWater},
@@ -29,20 +30,25 @@ constexpr std::array<std::pair<std::string_view, int>, 10> kNamed = {{
     {"Army", kArmy},
     {"Defenders", kDefenders},
     {"Sensors", kSensors},
+    {"Houses", kHouses},
 }};
 
-// Fighters react by trigger only to fighters of the other side and to the sea, so a battle's
-// crowd of same-side pairs would otherwise be tested and reported every step for nothing.
-constexpr std::array<std::pair<int, int>, 9> kSilentTriggers = {{
+// Fighters react by trigger only to fighters of the other side and to the sea, and only the
+// leader reacts to houses, so a battle's crowd of such pairs would otherwise be tested and
+// reported every step for nothing.
+constexpr std::array<std::pair<int, int>, 12> kSilentTriggers = {{
     {kArmy, kArmy},
     {kDefenders, kDefenders},
     {kCharacters, kArmy},
+    {kHouses, kArmy},
+    {kHouses, kDefenders},
     {kSensors, kDefault},
     {kSensors, kWater},
     {kSensors, kGround},
     {kSensors, kCharacters},
     {kSensors, kEffects},
     {kSensors, kArmy},
+    {kSensors, kHouses},
 }};
 }  // namespace
 
