@@ -64,12 +64,9 @@ class PhysicsSystem : public EngineSystem {
 
 }  // namespace
 
-bool LayersTouch(int layerA, int layerB) {
-  return Meet(g_settings.touches, layerA, layerB);
-}
-
-bool TriggersMeet(int layerA, int layerB) {
-  return Meet(g_settings.triggersMeet, layerA, layerB);
+std::uint32_t LayersMet(int layer, bool trigger) {
+  auto row = static_cast<std::size_t>(layer & 31);
+  return g_settings.touches[row] & (trigger ? g_settings.triggersMeet[row] : ~0u);
 }
 
 std::vector<PhysicsWorld*> Worlds() {
@@ -103,7 +100,7 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
   Install(Runtime::current());
-  return !LayersTouch(layerA, layerB);
+  return !Meet(g_settings.touches, layerA, layerB);
 }
 
 void Physics::IgnoreLayerTriggers(int layerA, int layerB, bool ignore) {
@@ -114,7 +111,7 @@ void Physics::IgnoreLayerTriggers(int layerA, int layerB, bool ignore) {
 
 bool Physics::GetIgnoreLayerTriggers(int layerA, int layerB) {
   Install(Runtime::current());
-  return !TriggersMeet(layerA, layerB);
+  return !Meet(g_settings.triggersMeet, layerA, layerB);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask,

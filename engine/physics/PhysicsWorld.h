@@ -24,10 +24,10 @@ class PhysicsWorld;
 class Rigidbody;
 class Scene;
 
-// The worlds of the loaded scenes, in scene order; and the layer matrices (all in Physics.cpp).
+// The worlds of the loaded scenes, in scene order; and the layers a collider on `layer` meets,
+// one bit each, from the layer matrix and, for a trigger, the trigger matrix (both in Physics.cpp).
 std::vector<PhysicsWorld*> Worlds();
-bool LayersTouch(int layerA, int layerB);
-bool TriggersMeet(int layerA, int layerB);
+std::uint32_t LayersMet(int layer, bool trigger);
 
 inline btVector3 ToBt(const Vec3& v) {
   return {v.x, v.y, v.z};
@@ -62,6 +62,9 @@ struct PhysicsProxy {
 
   bool HasDynamicBody() const;
   Collider* ColliderAt(int childIndex) const;
+  // Bullet's filter bits for the layer rules.
+  int FilterGroup() const;
+  int FilterMask() const;
 };
 
 class PhysicsWorld {
@@ -96,7 +99,7 @@ class PhysicsWorld {
   bool Raycast(const Vec3& from, const Vec3& to, int layerMask, bool includeTriggers,
                RaycastHit& outHit);
 
-  // Whether Bullet should look at the pair at all (the contact rules and the layer matrix).
+  // Whether Bullet should look at a pair whose layers meet (the contact rules).
   static bool ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b);
 
  private:
@@ -142,6 +145,7 @@ class PhysicsWorld {
   void SendCollision(Collider& self, Collider& other, Phase phase,
                      std::span<const ContactPoint> contacts);
   void AddToBullet(PhysicsProxy& proxy);
+  void RefreshInBullet(PhysicsProxy& proxy);
   void RemoveFromBullet(PhysicsProxy& proxy);
   void DropPairsOf(Collider& collider, std::vector<Event>& exits);
   void MarkAttachDirty(Collider& collider);
