@@ -50,6 +50,20 @@ constexpr std::array<std::pair<int, int>, 12> kSilentTriggers = {{
     {kSensors, kArmy},
     {kSensors, kHouses},
 }};
+
+// Collisions matter only between the leader or a soldier and loot or a won house; fighters
+// pushing each other and standing on the ground are many every step and concern nobody.
+constexpr std::array<std::pair<int, int>, 9> kSilentCollisions = {{
+    {kArmy, kArmy},
+    {kDefenders, kDefenders},
+    {kArmy, kDefenders},
+    {kCharacters, kArmy},
+    {kCharacters, kDefenders},
+    {kGround, kCharacters},
+    {kGround, kArmy},
+    {kGround, kDefenders},
+    {kGround, kGround},
+}};
 }  // namespace
 
 int Layers::NameToIndex(std::string_view name) {
@@ -61,6 +75,10 @@ int Layers::NameToIndex(std::string_view name) {
 
 std::span<const std::pair<int, int>> Layers::SilentTriggerPairs() {
   return kSilentTriggers;
+}
+
+std::span<const std::pair<int, int>> Layers::SilentCollisionPairs() {
+  return kSilentCollisions;
 }
 
 std::string Layers::IndexToName(int index) {

@@ -17,6 +17,9 @@ class Layers {
   // Pairs of layers whose triggers have no rule for each other: physics never pairs a trigger of
   // one with a collider of the other (their solid colliders still collide).
   static std::span<const std::pair<int, int>> SilentTriggerPairs();
+  // Pairs of layers whose solids have no collision rule for each other: they collide, and
+  // physics reports nothing.
+  static std::span<const std::pair<int, int>> SilentCollisionPairs();
 };
 
 }  // namespace engine

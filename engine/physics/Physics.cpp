@@ -19,6 +19,7 @@ struct Settings {
   Vec3 gravity{0, -9.81f, 0};
   LayerMatrix touches{};
   LayerMatrix triggersMeet{};
+  LayerMatrix collisionsReported{};
 };
 Settings g_settings;
 
@@ -44,6 +45,10 @@ void ResetSettings() {
   }
   g_settings.triggersMeet.fill(~0u);
   for (auto [a, b] : Layers::SilentTriggerPairs()) SetMeet(g_settings.triggersMeet, a, b, false);
+  g_settings.collisionsReported.fill(~0u);
+  for (auto [a, b] : Layers::SilentCollisionPairs()) {
+    SetMeet(g_settings.collisionsReported, a, b, false);
+  }
 }
 
 // Steps the worlds of the loaded scenes in the runtime's fixed step. It lives in the persistent
@@ -63,6 +68,10 @@ class PhysicsSystem : public EngineSystem {
 };
 
 }  // namespace
+
+bool CollisionsReported(int layerA, int layerB) {
+  return Meet(g_settings.collisionsReported, layerA, layerB);
+}
 
 std::uint32_t LayersMet(int layer, bool trigger) {
   auto row = static_cast<std::size_t>(layer & 31);
@@ -112,6 +121,17 @@ void Physics::IgnoreLayerTriggers(int layerA, int layerB, bool ignore) {
 bool Physics::GetIgnoreLayerTriggers(int layerA, int layerB) {
   Install(Runtime::current());
   return !Meet(g_settings.triggersMeet, layerA, layerB);
+}
+
+// Read at every step's collection of contacts: nothing to refresh.
+void Physics::IgnoreLayerCollisionReports(int layerA, int layerB, bool ignore) {
+  Install(Runtime::current());
+  SetMeet(g_settings.collisionsReported, layerA, layerB, !ignore);
+}
+
+bool Physics::GetIgnoreLayerCollisionReports(int layerA, int layerB) {
+  Install(Runtime::current());
+  return !CollisionsReported(layerA, layerB);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask,

@@ -541,6 +541,7 @@ void PhysicsWorld::CollectPairs() {
     if (count == 0) continue;
     const PhysicsProxy* p0 = ProxyOf(m->getBody0());
     const PhysicsProxy* p1 = ProxyOf(m->getBody1());
+    if (!CollisionsReported(p0->layer, p1->layer)) continue;  // pushed apart, told nobody
     Pair* run = nullptr;
     for (int j = 0; j < count; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);

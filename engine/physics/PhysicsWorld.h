@@ -28,6 +28,7 @@ class Scene;
 // one bit each, from the layer matrix and, for a trigger, the trigger matrix (both in Physics.cpp).
 std::vector<PhysicsWorld*> Worlds();
 std::uint32_t LayersMet(int layer, bool trigger);
+bool CollisionsReported(int layerA, int layerB);
 
 inline btVector3 ToBt(const Vec3& v) {
   return {v.x, v.y, v.z};

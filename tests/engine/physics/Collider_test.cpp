@@ -255,7 +255,7 @@ TEST_F(ColliderContacts, LayerMatrixChangeTakesEffectOnTouchingPairs) {
 
 // Two allies and a foe, each a stickman with a reach sphere: the allies' layer does not meet
 // itself by trigger, the foe's layer meets theirs.
-class SilentTriggerLayers : public ColliderContacts {
+class SilentLayerPairs : public ColliderContacts {
  protected:
   static constexpr int kAllies = 20;
   static constexpr int kFoes = 21;
@@ -278,7 +278,7 @@ class SilentTriggerLayers : public ColliderContacts {
   }
 };
 
-TEST_F(SilentTriggerLayers, SameSidePairsGetNoTriggerCallsButStillCollide) {
+TEST_F(SilentLayerPairs, SameSidePairsGetNoTriggerCallsButStillCollide) {
   Physics::IgnoreLayerTriggers(kAllies, kAllies);
   Ground();
   GameObject* ally = Fighter("Ally", {0, 0, 0}, kAllies);
@@ -304,7 +304,7 @@ TEST_F(SilentTriggerLayers, SameSidePairsGetNoTriggerCallsButStillCollide) {
   }
 }
 
-TEST_F(SilentTriggerLayers, SilencingATouchingPairEndsItWithExitsAndRestoringItEntersAgain) {
+TEST_F(SilentLayerPairs, SilencingATouchingPairEndsItWithExitsAndRestoringItEntersAgain) {
   Ground();
   GameObject* ally = Fighter("Ally", {0, 0, 0}, kAllies);
   Fighter("Friend", {0, 0, -1.3f}, kAllies);
@@ -325,9 +325,30 @@ TEST_F(SilentTriggerLayers, SilencingATouchingPairEndsItWithExitsAndRestoringItE
   EXPECT_EQ(log->calls.back(), "TriggerStay Friend");
 }
 
+TEST_F(SilentLayerPairs, UnreportedCollisionsStillPushApart) {
+  Physics::IgnoreLayerCollisionReports(kAllies, kAllies);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollisionReports(kAllies, kAllies));
+  Ground();
+  GameObject* left = Stickman("Left", {-0.4f, 0, 0});
+  GameObject* right = Stickman("Right", {0.4f, 0, 0});
+  left->setLayer(kAllies);
+  right->setLayer(kAllies);
+  auto* log = left->AddComponent<ContactLog>();
+  Steps(20);
+  EXPECT_NEAR(right->transform().position().x - left->transform().position().x, 1.0f, 0.05f);
+  EXPECT_EQ(log->Count("CollisionEnter Right"), 0);
+  EXPECT_EQ(log->Count("CollisionStay Right"), 0);
+  EXPECT_EQ(log->Count("CollisionEnter Ground"), 1);  // another layer: reported
+
+  // Reported again: the touching pair enters anew.
+  Physics::IgnoreLayerCollisionReports(kAllies, kAllies, false);
+  Steps(1);
+  EXPECT_EQ(log->Count("CollisionEnter Right"), 1);
+}
+
 // The named layers' defaults: no trigger between fighters of one side, nor between the leader
 // and his soldiers; every pair with a contact rule still meets.
-TEST_F(SilentTriggerLayers, NamedLayersSilenceOnlyPairsWithoutRules) {
+TEST_F(SilentLayerPairs, NamedLayersSilenceOnlyPairsWithoutRules) {
   auto layer = [](const char* name) { return Layers::NameToIndex(name); };
   struct Case {
     const char* a;
@@ -347,6 +368,13 @@ TEST_F(SilentTriggerLayers, NamedLayersSilenceOnlyPairsWithoutRules) {
     EXPECT_EQ(Physics::GetIgnoreLayerTriggers(layer(c.a), layer(c.b)), c.silent)
         << c.a << " / " << c.b;
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(layer(c.a), layer(c.b))) << c.a << " / " << c.b;
+  }
+  for (const Case& c : {Case{"Army", "Army", true}, Case{"Defenders", "Army", true},
+                        Case{"Ground", "Defenders", true}, Case{"Characters", "Defenders", true},
+                        Case{"Characters", "Effects", false}, Case{"Characters", "Houses", false},
+                        Case{"Army", "Houses", false}, Case{"Default", "Army", false}}) {
+    EXPECT_EQ(Physics::GetIgnoreLayerCollisionReports(layer(c.a), layer(c.b)), c.silent)
+        << c.a << " / " << c.b;
   }
 }
 

@@ -126,9 +126,9 @@ TEST_F(ContactRulesTest, ASoldierHacksAWonBuildingOnlyWithoutAnotherStrikeTarget
   EXPECT_EQ(house->health, house->maxHealth - 1);
 }
 
-// Physics never pairs the triggers of layers without a rule for each other: the level's objects
-// must sit on layers that keep every pair with a contact rule.
-TEST_F(ContactRulesTest, TriggersMeetForEveryPairWithARule) {
+// Physics never pairs the triggers, nor reports the collisions, of layers without a rule for
+// each other: the level's objects must sit on layers that keep every pair with a contact rule.
+TEST_F(ContactRulesTest, ContactsAreReportedForEveryPairWithARule) {
   auto meet = [](const engine::GameObject* a, const engine::GameObject* b) {
     return !engine::Physics::GetIgnoreLayerTriggers(a->layer(), b->layer());
   };
@@ -150,6 +150,15 @@ TEST_F(ContactRulesTest, TriggersMeetForEveryPairWithARule) {
   EXPECT_FALSE(meet(defender, defenders[1].get()));
   EXPECT_FALSE(meet(leader, soldier));
   EXPECT_FALSE(meet(followRange, soldier));
+
+  auto reported = [](const engine::GameObject* a, const engine::GameObject* b) {
+    return !engine::Physics::GetIgnoreLayerCollisionReports(a->layer(), b->layer());
+  };
+  ASSERT_FALSE(house->stones.empty());
+  engine::GameObject* stone = house->stones.front().get();
+  for (auto [a, b] : {Pair{leader, stone}, Pair{leader, enemyHouse}, Pair{soldier, enemyHouse}}) {
+    EXPECT_TRUE(reported(a, b)) << a->name() << " / " << b->name();
+  }
 }
 
 // Level 6: two enemy houses of two defenders each. The leader fought at house A and left the
