@@ -21,6 +21,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
@@ -98,6 +99,7 @@ class Battle {
     DRandom::R() = DRandom::Generator(kSeed);
     Screen::Set(Screen::kReferenceWidth, Screen::kReferenceHeight, 326);
     Input::Reset();
+    runtime_.AddSystem(&render_);
     Physics::Install(runtime_);
     auto* events = GameObject::Create("Managers")->AddComponent<EventManager>();
     events->AddListener<Events::Progression::Fail>(&failed_, [this] { failed_ = true; });
@@ -126,7 +128,10 @@ class Battle {
     RaiseArmy();
     bot_->BeginLevel(*level_);
   }
-  ~Battle() { Log::SetConsoleOutput(true); }
+  ~Battle() {
+    runtime_.RemoveSystem(&render_);
+    Log::SetConsoleOutput(true);
+  }
 
   void Frame() {
     Input::BeginFrame();
@@ -163,6 +168,7 @@ class Battle {
   }
 
   Runtime runtime_;
+  RenderSystem render_;  // the null back end of a headless run: it draws nothing
   TweenSystem tweens_;
   UiSystem ui_;
   VariableJoystick* joystick_ = nullptr;

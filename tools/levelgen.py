@@ -225,7 +225,7 @@ def blood():
 
 
 def soldier_template():
-    return obj("Soldier", ident="soldier", tag="Soldier", layer="Characters", components=[
+    return obj("Soldier", ident="soldier", tag="Soldier", layer="Army", components=[
         comp("SoldierMovement"),
         comp("SoldierCollisions"),
         comp("FightScript", fightTool="Hand", maxHealth=1, hitPower=1,
@@ -280,7 +280,7 @@ def house_building(name, wall, roof, door, components=()):
 
 
 def house_template():
-    return obj("House", ident="house", tag="House", layer="Default", components=[
+    return obj("House", ident="house", tag="House", layer="Houses", components=[
         comp("HouseScript", soldierExitPos="Up",
              exitSoldierPoses=[f"house/Exit Group/Spot {i}" for i in range(1, 6)],
              firstExitPos="house/First Exit", soldierTemplate="Templates/Soldier",
@@ -666,7 +666,7 @@ def leader(level):
 
 
 def follow_range():
-    return obj("Follow Range", components=[
+    return obj("Follow Range", layer="Sensors", components=[
         comp("StopFollowerScript", player="player"),
         capsule_collider(12, 30, [0, 0, 0], trigger=True),
         body(kinematic=True, gravity=False),
@@ -722,7 +722,7 @@ def defender(ident, placed, exit_pos):
         fight.update(haveHealthBar=True, healthbarScript=f"{ident}/Healthbar")
         children.append(healthbar(ident, [0.95, 0.3, 0.25, 1]))
     # Placed at the exit, active: its first step hides it there until the house sends it out.
-    return obj("Defender", ident=ident, tag="Enemy", layer="Characters", pos=exit_pos,
+    return obj("Defender", ident=ident, tag="Enemy", layer="Defenders", pos=exit_pos,
                rot=[0, 180, 0], components=[
                    comp("EnemyMovement", player="player"),
                    comp("EnemyCollisions"),
@@ -751,7 +751,7 @@ def enemy_house(ident, placed, pos):
         ("Border S", [0, 0.07, -half], [TILE, 0.06, 0.2]),
         ("Border E", [half, 0.07, 0], [0.2, 0.06, TILE]),
         ("Border W", [-half, 0.07, 0], [0.2, 0.06, TILE]))]
-    house = obj("Enemy House", ident=ident, tag="EnemyHouse", pos=pos, components=[
+    house = obj("Enemy House", ident=ident, tag="EnemyHouse", layer="Houses", pos=pos, components=[
         comp("EnemyHouseScript", soldierExitPos=placed["exit"],
              enemySoldiers=[d["id"] for d in defenders], stones=[r["id"] for r in rubble],
              enemyNumText=f"{ident}/Label", player="player", middlePoint=f"{ident}/Middle",

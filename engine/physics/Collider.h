@@ -11,7 +11,9 @@
 //   least one belongs to a non-kinematic rigid body. A kinematic body pushes dynamic bodies and
 //   is not pushed back; kinematic against kinematic or static reports nothing.
 // - Colliders of the same rigid body never touch each other, nor do colliders whose layers
-//   ignore each other (Physics::IgnoreLayerCollision).
+//   ignore each other (Physics::IgnoreLayerCollision), nor a trigger and a collider whose
+//   layers' triggers ignore each other (Physics::IgnoreLayerTriggers). Solids whose layers'
+//   collision reports are ignored collide without callbacks (IgnoreLayerCollisionReports).
 // - Events go to every component (enabled or not) of the collider's object and, when the
 //   collider sits on a child of its body's object, of the body's object too; objects that are
 //   inactive or being destroyed get nothing.

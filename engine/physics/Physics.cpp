@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/assets/Layers.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,17 +13,41 @@ namespace engine {
 
 namespace {
 
+using LayerMatrix = std::array<std::uint32_t, Physics::kLayerCount>;  // bit b of row a: a, b meet
+
 struct Settings {
   Vec3 gravity{0, -9.81f, 0};
-  std::array<std::uint32_t, Physics::kLayerCount> touches{};  // bit b of row a: a touches b
+  LayerMatrix touches{};
+  LayerMatrix triggersMeet{};
+  LayerMatrix collisionsReported{};
 };
 Settings g_settings;
+
+bool Meet(const LayerMatrix& matrix, int layerA, int layerB) {
+  return (matrix[static_cast<std::size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
+}
+
+void SetMeet(LayerMatrix& matrix, int layerA, int layerB, bool meet) {
+  auto set = [&](int row, int column) {
+    std::uint32_t& bits = matrix[static_cast<std::size_t>(row & 31)];
+    std::uint32_t bit = 1u << (column & 31);
+    bits = meet ? bits | bit : bits & ~bit;
+  };
+  set(layerA, layerB);
+  set(layerB, layerA);
+}
 
 void ResetSettings() {
   g_settings = Settings{};
   for (int a = 0; a < Physics::kLayerCount; ++a) {
     g_settings.touches[static_cast<std::size_t>(a)] =
         a == Physics::kUiLayer ? 0u : ~(1u << Physics::kUiLayer);
+  }
+  g_settings.triggersMeet.fill(~0u);
+  for (auto [a, b] : Layers::SilentTriggerPairs()) SetMeet(g_settings.triggersMeet, a, b, false);
+  g_settings.collisionsReported.fill(~0u);
+  for (auto [a, b] : Layers::SilentCollisionPairs()) {
+    SetMeet(g_settings.collisionsReported, a, b, false);
   }
 }
 
@@ -44,8 +69,13 @@ class PhysicsSystem : public EngineSystem {
 
 }  // namespace
 
-bool LayersTouch(int layerA, int layerB) {
-  return (g_settings.touches[static_cast<std::size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
+bool CollisionsReported(int layerA, int layerB) {
+  return Meet(g_settings.collisionsReported, layerA, layerB);
+}
+
+std::uint32_t LayersMet(int layer, bool trigger) {
+  auto row = static_cast<std::size_t>(layer & 31);
+  return g_settings.touches[row] & (trigger ? g_settings.triggersMeet[row] : ~0u);
 }
 
 std::vector<PhysicsWorld*> Worlds() {
@@ -73,19 +103,35 @@ void Physics::setGravity(const Vec3& gravity) {
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   Install(Runtime::current());
-  auto set = [&](int row, int column) {
-    std::uint32_t& bits = g_settings.touches[static_cast<std::size_t>(row & 31)];
-    std::uint32_t bit = 1u << (column & 31);
-    bits = ignore ? bits & ~bit : bits | bit;
-  };
-  set(layerA, layerB);
-  set(layerB, layerA);
+  SetMeet(g_settings.touches, layerA, layerB, !ignore);
   for (PhysicsWorld* world : Worlds()) world->RefreshPairs();
 }
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
   Install(Runtime::current());
-  return !LayersTouch(layerA, layerB);
+  return !Meet(g_settings.touches, layerA, layerB);
+}
+
+void Physics::IgnoreLayerTriggers(int layerA, int layerB, bool ignore) {
+  Install(Runtime::current());
+  SetMeet(g_settings.triggersMeet, layerA, layerB, !ignore);
+  for (PhysicsWorld* world : Worlds()) world->RefreshPairs();
+}
+
+bool Physics::GetIgnoreLayerTriggers(int layerA, int layerB) {
+  Install(Runtime::current());
+  return !Meet(g_settings.triggersMeet, layerA, layerB);
+}
+
+// Read at every step's collection of contacts: nothing to refresh.
+void Physics::IgnoreLayerCollisionReports(int layerA, int layerB, bool ignore) {
+  Install(Runtime::current());
+  SetMeet(g_settings.collisionsReported, layerA, layerB, !ignore);
+}
+
+bool Physics::GetIgnoreLayerCollisionReports(int layerA, int layerB) {
+  Install(Runtime::current());
+  return !CollisionsReported(layerA, layerB);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask,

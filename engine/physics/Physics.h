@@ -6,7 +6,11 @@
 //
 // Layers are the objects' render layers (0 to 31). The layer collision matrix says which
 // layers touch; by default everything touches except the "UI" layer (5), which touches nothing.
-// The matrix belongs to the runtime.
+// A second matrix says which layers' triggers meet: a pair with a trigger needs both. A third
+// says which layers' collisions are reported: the solids of two layers without it still push
+// each other apart, but get no collision callbacks. Their defaults are the named layers' contact
+// rules (Layers::SilentTriggerPairs, SilentCollisionPairs). A body's colliders take its object's
+// layer. The matrices belong to the runtime.
 //
 // Queries see the transforms as they are at the moment of the call.
 #include <limits>
@@ -45,6 +49,13 @@ class Physics {
 
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);
+  // Triggers of the two layers never meet (neither against triggers nor against solids of the
+  // other): such a pair is not tested and gets no callbacks.
+  static void IgnoreLayerTriggers(int layerA, int layerB, bool ignore = true);
+  static bool GetIgnoreLayerTriggers(int layerA, int layerB);
+  // Collisions between the two layers still happen but are not reported: no callbacks.
+  static void IgnoreLayerCollisionReports(int layerA, int layerB, bool ignore = true);
+  static bool GetIgnoreLayerCollisionReports(int layerA, int layerB);
 
   // Every enabled collider of the loaded scenes that overlaps the sphere, one entry per
   // collider, in a fixed order.

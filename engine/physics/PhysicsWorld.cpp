@@ -24,6 +24,12 @@ PhysicsProxy* ProxyOf(const btCollisionObject* object) {
 class PairFilter : public btOverlapFilterCallback {
  public:
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    // The layers first, from the bits on the broadphase proxies themselves: most of the pairs a
+    // crowd makes (one side among itself) end here without a look at the objects.
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) {
+      return false;
+    }
     const PhysicsProxy* a = ProxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     const PhysicsProxy* b = ProxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
     return a && b && PhysicsWorld::ShouldPair(*a, *b);
@@ -68,9 +74,18 @@ Collider* PhysicsProxy::ColliderAt(int childIndex) const {
 
 bool PhysicsWorld::ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b) {
   if (a.body && a.body == b.body) return false;
-  if (!LayersTouch(a.layer, b.layer)) return false;
   if (a.trigger || b.trigger) return a.body || b.body;
   return a.HasDynamicBody() || b.HasDynamicBody();
+}
+
+// The proxy's layer bit, and the layers it meets (for a trigger, those its triggers meet too).
+// Both matrices are symmetric, so a pair meets when each one's group is in the other's mask.
+int PhysicsProxy::FilterGroup() const {
+  return static_cast<int>(1u << (layer & 31));
+}
+
+int PhysicsProxy::FilterMask() const {
+  return static_cast<int>(LayersMet(layer, trigger));
 }
 
 // --- the world -------------------------------------------------------------------------------
@@ -118,11 +133,21 @@ PhysicsWorld& PhysicsWorld::Of(GameObject& object) {
 void PhysicsWorld::AddToBullet(PhysicsProxy& proxy) {
   if (proxy.inWorld) return;
   if (proxy.body && !proxy.single) {
-    world_->addRigidBody(static_cast<btRigidBody*>(proxy.object.get()));
+    world_->addRigidBody(static_cast<btRigidBody*>(proxy.object.get()), proxy.FilterGroup(),
+                         proxy.FilterMask());
   } else {
-    world_->addCollisionObject(proxy.object.get());
+    world_->addCollisionObject(proxy.object.get(), proxy.FilterGroup(), proxy.FilterMask());
   }
   proxy.inWorld = true;
+}
+
+// Bullet pairs the proxy anew from its current filter bits.
+void PhysicsWorld::RefreshInBullet(PhysicsProxy& proxy) {
+  btBroadphaseProxy* handle = proxy.object->getBroadphaseHandle();
+  if (!proxy.inWorld || !handle) return;
+  handle->m_collisionFilterGroup = proxy.FilterGroup();
+  handle->m_collisionFilterMask = proxy.FilterMask();
+  world_->refreshBroadphaseProxy(proxy.object.get());
 }
 
 void PhysicsWorld::RemoveFromBullet(PhysicsProxy& proxy) {
@@ -392,7 +417,7 @@ void PhysicsWorld::SyncLayer(PhysicsProxy& proxy) {
   int layer = proxy.owner->layer();
   if (layer == proxy.layer) return;
   proxy.layer = layer;
-  if (proxy.inWorld) world_->refreshBroadphaseProxy(proxy.object.get());
+  RefreshInBullet(proxy);
 }
 
 void PhysicsWorld::SyncProxy(PhysicsProxy& proxy, const Vec3& ownerPosition,
@@ -516,6 +541,7 @@ void PhysicsWorld::CollectPairs() {
     if (count == 0) continue;
     const PhysicsProxy* p0 = ProxyOf(m->getBody0());
     const PhysicsProxy* p1 = ProxyOf(m->getBody1());
+    if (!CollisionsReported(p0->layer, p1->layer)) continue;  // pushed apart, told nobody
     Pair* run = nullptr;
     for (int j = 0; j < count; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
@@ -716,11 +742,9 @@ void PhysicsWorld::SendCollision(Collider& self, Collider& other, Phase phase,
 }
 
 void PhysicsWorld::RefreshPairs() {
-  for (Rigidbody* b : bodies_) {
-    if (b->proxy_->inWorld) world_->refreshBroadphaseProxy(b->proxy_->object.get());
-  }
+  for (Rigidbody* b : bodies_) RefreshInBullet(*b->proxy_);
   for (Collider* c : colliders_) {
-    if (c->proxy_ && c->proxy_->inWorld) world_->refreshBroadphaseProxy(c->proxy_->object.get());
+    if (c->proxy_) RefreshInBullet(*c->proxy_);
   }
 }
 

@@ -24,9 +24,11 @@ class PhysicsWorld;
 class Rigidbody;
 class Scene;
 
-// The worlds of the loaded scenes, in scene order; and the layer matrix (both in Physics.cpp).
+// The worlds of the loaded scenes, in scene order; and the layers a collider on `layer` meets,
+// one bit each, from the layer matrix and, for a trigger, the trigger matrix (both in Physics.cpp).
 std::vector<PhysicsWorld*> Worlds();
-bool LayersTouch(int layerA, int layerB);
+std::uint32_t LayersMet(int layer, bool trigger);
+bool CollisionsReported(int layerA, int layerB);
 
 inline btVector3 ToBt(const Vec3& v) {
   return {v.x, v.y, v.z};
@@ -61,6 +63,9 @@ struct PhysicsProxy {
 
   bool HasDynamicBody() const;
   Collider* ColliderAt(int childIndex) const;
+  // Bullet's filter bits for the layer rules.
+  int FilterGroup() const;
+  int FilterMask() const;
 };
 
 class PhysicsWorld {
@@ -95,7 +100,7 @@ class PhysicsWorld {
   bool Raycast(const Vec3& from, const Vec3& to, int layerMask, bool includeTriggers,
                RaycastHit& outHit);
 
-  // Whether Bullet should look at the pair at all (the contact rules and the layer matrix).
+  // Whether Bullet should look at a pair whose layers meet (the contact rules).
   static bool ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b);
 
  private:
@@ -141,6 +146,7 @@ class PhysicsWorld {
   void SendCollision(Collider& self, Collider& other, Phase phase,
                      std::span<const ContactPoint> contacts);
   void AddToBullet(PhysicsProxy& proxy);
+  void RefreshInBullet(PhysicsProxy& proxy);
   void RemoveFromBullet(PhysicsProxy& proxy);
   void DropPairsOf(Collider& collider, std::vector<Event>& exits);
   void MarkAttachDirty(Collider& collider);

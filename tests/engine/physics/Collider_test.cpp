@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/assets/Layers.h"
 
 using namespace engine;
 using physics_test::ContactLog;
@@ -250,6 +251,131 @@ TEST_F(ColliderContacts, LayerMatrixChangeTakesEffectOnTouchingPairs) {
   EXPECT_EQ(log->Folded(),
             (Calls{"CollisionEnter Ground", "CollisionStay Ground", "CollisionExit Ground"}));
   EXPECT_LT(ball->transform().position().y, -1);
+}
+
+// Two allies and a foe, each a stickman with a reach sphere: the allies' layer does not meet
+// itself by trigger, the foe's layer meets theirs.
+class SilentLayerPairs : public ColliderContacts {
+ protected:
+  static constexpr int kAllies = 20;
+  static constexpr int kFoes = 21;
+
+  GameObject* Fighter(const std::string& name, const Vec3& at, int layer) {
+    GameObject* go = Stickman(name, at);
+    go->setLayer(layer);
+    auto* reach = go->AddComponent<SphereCollider>();
+    reach->setRadius(1);
+    reach->setCenter({0, 1, 0});
+    reach->setIsTrigger(true);
+    return go;
+  }
+  static int TriggerCalls(const ContactLog& log, const std::string& other) {
+    int n = 0;
+    for (const std::string& c : log.calls) {
+      n += c.starts_with("Trigger") && c.ends_with(" " + other);
+    }
+    return n;
+  }
+};
+
+TEST_F(SilentLayerPairs, SameSidePairsGetNoTriggerCallsButStillCollide) {
+  Physics::IgnoreLayerTriggers(kAllies, kAllies);
+  Ground();
+  GameObject* ally = Fighter("Ally", {0, 0, 0}, kAllies);
+  GameObject* friendly = Fighter("Friend", {0.9f, 0, 0}, kAllies);  // capsules overlap
+  GameObject* foe = Fighter("Foe", {0, 0, -1.3f}, kFoes);           // in reach, not touching
+  auto* allyLog = ally->AddComponent<ContactLog>();
+  auto* friendLog = friendly->AddComponent<ContactLog>();
+  auto* foeLog = foe->AddComponent<ContactLog>();
+
+  Steps(20);
+  foe->transform().setPosition({0, 0, -10});
+  Steps(2);
+
+  EXPECT_EQ(TriggerCalls(*allyLog, "Friend"), 0);
+  EXPECT_EQ(TriggerCalls(*friendLog, "Ally"), 0);
+  EXPECT_EQ(allyLog->Count("CollisionEnter Friend"), 1);  // the solids still push apart
+  EXPECT_GE(friendly->transform().position().x - ally->transform().position().x, 0.98f);
+  for (ContactLog* log : {allyLog, foeLog}) {
+    std::string other = log == allyLog ? "Foe" : "Ally";
+    EXPECT_GE(log->Count("TriggerEnter " + other), 1);
+    EXPECT_GT(log->Count("TriggerStay " + other), 10);
+    EXPECT_EQ(log->Count("TriggerExit " + other), log->Count("TriggerEnter " + other));
+  }
+}
+
+TEST_F(SilentLayerPairs, SilencingATouchingPairEndsItWithExitsAndRestoringItEntersAgain) {
+  Ground();
+  GameObject* ally = Fighter("Ally", {0, 0, 0}, kAllies);
+  Fighter("Friend", {0, 0, -1.3f}, kAllies);
+  auto* log = ally->AddComponent<ContactLog>();
+  Steps(3);
+  ASSERT_GE(log->Count("TriggerEnter Friend"), 1);
+
+  Physics::IgnoreLayerTriggers(kAllies, kAllies);
+  EXPECT_TRUE(Physics::GetIgnoreLayerTriggers(kAllies, kAllies));
+  Steps(3);
+  EXPECT_EQ(log->Count("TriggerExit Friend"), log->Count("TriggerEnter Friend"));
+  int calls = TriggerCalls(*log, "Friend");
+  Steps(3);
+  EXPECT_EQ(TriggerCalls(*log, "Friend"), calls);
+
+  Physics::IgnoreLayerTriggers(kAllies, kAllies, false);
+  Steps(2);
+  EXPECT_EQ(log->calls.back(), "TriggerStay Friend");
+}
+
+TEST_F(SilentLayerPairs, UnreportedCollisionsStillPushApart) {
+  Physics::IgnoreLayerCollisionReports(kAllies, kAllies);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollisionReports(kAllies, kAllies));
+  Ground();
+  GameObject* left = Stickman("Left", {-0.4f, 0, 0});
+  GameObject* right = Stickman("Right", {0.4f, 0, 0});
+  left->setLayer(kAllies);
+  right->setLayer(kAllies);
+  auto* log = left->AddComponent<ContactLog>();
+  Steps(20);
+  EXPECT_NEAR(right->transform().position().x - left->transform().position().x, 1.0f, 0.05f);
+  EXPECT_EQ(log->Count("CollisionEnter Right"), 0);
+  EXPECT_EQ(log->Count("CollisionStay Right"), 0);
+  EXPECT_EQ(log->Count("CollisionEnter Ground"), 1);  // another layer: reported
+
+  // Reported again: the touching pair enters anew.
+  Physics::IgnoreLayerCollisionReports(kAllies, kAllies, false);
+  Steps(1);
+  EXPECT_EQ(log->Count("CollisionEnter Right"), 1);
+}
+
+// The named layers' defaults: no trigger between fighters of one side, nor between the leader
+// and his soldiers; every pair with a contact rule still meets.
+TEST_F(SilentLayerPairs, NamedLayersSilenceOnlyPairsWithoutRules) {
+  auto layer = [](const char* name) { return Layers::NameToIndex(name); };
+  struct Case {
+    const char* a;
+    const char* b;
+    bool silent;
+  };
+  for (const Case& c : {Case{"Army", "Army", true}, Case{"Defenders", "Defenders", true},
+                        Case{"Characters", "Army", true}, Case{"Houses", "Defenders", true},
+                        Case{"Houses", "Army", true}, Case{"Sensors", "Army", true},
+                        Case{"Army", "Defenders", false}, Case{"Characters", "Defenders", false},
+                        Case{"Characters", "Houses", false}, Case{"Characters", "Effects", false},
+                        Case{"Water", "Army", false}, Case{"Water", "Defenders", false},
+                        Case{"Water", "Characters", false}, Case{"Sensors", "Defenders", false},
+                        Case{"Default", "Characters", false}}) {
+    ASSERT_GE(layer(c.a), 0) << c.a;
+    ASSERT_GE(layer(c.b), 0) << c.b;
+    EXPECT_EQ(Physics::GetIgnoreLayerTriggers(layer(c.a), layer(c.b)), c.silent)
+        << c.a << " / " << c.b;
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(layer(c.a), layer(c.b))) << c.a << " / " << c.b;
+  }
+  for (const Case& c : {Case{"Army", "Army", true}, Case{"Defenders", "Army", true},
+                        Case{"Ground", "Defenders", true}, Case{"Characters", "Defenders", true},
+                        Case{"Characters", "Effects", false}, Case{"Characters", "Houses", false},
+                        Case{"Army", "Houses", false}, Case{"Default", "Army", false}}) {
+    EXPECT_EQ(Physics::GetIgnoreLayerCollisionReports(layer(c.a), layer(c.b)), c.silent)
+        << c.a << " / " << c.b;
+  }
 }
 
 TEST_F(ColliderContacts, TriggerSwitchEndsTheSolidContactAndStartsATriggerOne) {

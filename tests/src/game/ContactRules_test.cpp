@@ -1,6 +1,7 @@
 // Contacts that must leave a fighter alone: a soldier touching a defender it is not paired with,
 // a building touched while another strike target is set, and a returned house entered while
 // the leader's current house has no defenders left.
+#include <utility>
 #include <vector>
 
 #include "game/EnemyHouseScript.h"
@@ -123,6 +124,41 @@ TEST_F(ContactRulesTest, ASoldierHacksAWonBuildingOnlyWithoutAnotherStrikeTarget
   EXPECT_EQ(fight.target.get(), house->gameObject());
   Seconds(0.6f);
   EXPECT_EQ(house->health, house->maxHealth - 1);
+}
+
+// Physics never pairs the triggers, nor reports the collisions, of layers without a rule for
+// each other: the level's objects must sit on layers that keep every pair with a contact rule.
+TEST_F(ContactRulesTest, ContactsAreReportedForEveryPairWithARule) {
+  auto meet = [](const engine::GameObject* a, const engine::GameObject* b) {
+    return !engine::Physics::GetIgnoreLayerTriggers(a->layer(), b->layer());
+  };
+  engine::GameObject* defender = defenders[0].get();
+  engine::GameObject* sword = &Child("Player/Hips/Arm.R/Sword");
+  engine::GameObject* sea = &Child("Sea");
+  engine::GameObject* followRange = &Child("Follow Range");
+  engine::GameObject* enemyHouse = house->gameObject();
+  engine::GameObject* friendlyHouse = Get<HouseScript>("House").gameObject();
+  using Pair = std::pair<engine::GameObject*, engine::GameObject*>;
+  for (auto [a, b] :
+       {Pair{soldier, defender}, Pair{leader, defender}, Pair{sword, defender},
+        Pair{sword, enemyHouse}, Pair{leader, enemyHouse}, Pair{leader, friendlyHouse},
+        Pair{sea, leader}, Pair{sea, soldier}, Pair{sea, defender}, Pair{followRange, defender}}) {
+    EXPECT_TRUE(meet(a, b)) << a->name() << " / " << b->name();
+  }
+  // The crowd without a rule: one side among itself, and the leader with his soldiers.
+  EXPECT_FALSE(meet(soldier, soldier));
+  EXPECT_FALSE(meet(defender, defenders[1].get()));
+  EXPECT_FALSE(meet(leader, soldier));
+  EXPECT_FALSE(meet(followRange, soldier));
+
+  auto reported = [](const engine::GameObject* a, const engine::GameObject* b) {
+    return !engine::Physics::GetIgnoreLayerCollisionReports(a->layer(), b->layer());
+  };
+  ASSERT_FALSE(house->stones.empty());
+  engine::GameObject* stone = house->stones.front().get();
+  for (auto [a, b] : {Pair{leader, stone}, Pair{leader, enemyHouse}, Pair{soldier, enemyHouse}}) {
+    EXPECT_TRUE(reported(a, b)) << a->name() << " / " << b->name();
+  }
 }
 
 // Level 6: two enemy houses of two defenders each. The leader fought at house A and left the

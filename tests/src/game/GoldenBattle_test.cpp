@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0xE15D60BE55A8BFACULL;
+constexpr std::uint64_t kGoldenHash = 0xEA00B9031454F533ULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 
