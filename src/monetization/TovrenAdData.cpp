@@ -6,6 +6,7 @@
 
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileIo.h"
 
 using nlohmann::json;
 
@@ -20,6 +21,8 @@ void TovrenAdData::Reflect(engine::Fields<TovrenAdData>& f) {
 bool TovrenAdData::IsValidAdId(std::string_view adId) {
   if (adId.empty() || adId.size() > MAX_AD_ID_LENGTH) return false;
   if (adId.find("..") != std::string_view::npos) return false;
+  // A name of an unfinished download would be cleaned away at every start and fetched again.
+  if (adId.ends_with(engine::FileIo::TEMP_SUFFIX)) return false;
   for (char c : adId) {
     bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                    c == '.' || c == '_' || c == '-';
