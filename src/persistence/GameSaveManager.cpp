@@ -41,16 +41,16 @@ void GameSaveManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void GameSaveManager::Save(const std::string& name, std::vector<std::uint8_t> data) {
+void GameSaveManager::Save(const std::string& name, std::span<const std::uint8_t> data) {
   if (SaveQueueElement* waiting = Find(name)) {
-    waiting->data = std::move(data);
+    waiting->data.assign(data.begin(), data.end());
     return;
   }
   if (static_cast<int>(saveQueue_.size()) >= MAX_SAVE_QUEUE_SIZE) {
     Log::Error("Save queue is full, could not queue " + Quoted(name), this);
     return;
   }
-  saveQueue_.push_back({name, std::move(data)});
+  saveQueue_.push_back({name, {data.begin(), data.end()}});
 }
 
 void GameSaveManager::Init() {
