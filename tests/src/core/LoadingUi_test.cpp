@@ -2,8 +2,8 @@
 
 #include "common/RuntimeFixture.h"
 #include "core/App.h"
-#include "engine/ui/Text.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "ui/framework/SafeAreaUiElement.h"
 
