@@ -95,7 +95,10 @@ void GameSaveManager::StartWrite(SaveQueueElement element) {
 void GameSaveManager::OnWriteCompleted(SaveQueueElement element, const std::string& backupError,
                                        const engine::JobState& job) {
   --pendingWrites_;
-  if (!backupError.empty()) {
+  // Like the write's, a backup's failure is said once per spell: a full disk fails both.
+  if (backupError.empty()) {
+    backupFailing_ = false;
+  } else if (!std::exchange(backupFailing_, true)) {
     Log::Error("Could not back up " + Quoted(element.name) + ": " + backupError, this);
   }
   if (job.succeeded) {

@@ -64,7 +64,8 @@ class GameSaveManager : public engine::Component {
   engine::RoutineHandle writer_;
   int pendingWrites_ = 0;
   bool failing_ = false;
-  bool retryDue_ = false;  // the writer pauses before its next write
+  bool backupFailing_ = false;  // a backup failed and none has succeeded since
+  bool retryDue_ = false;       // the writer pauses before its next write
 };
 
 }  // namespace Internal
