@@ -119,6 +119,9 @@ int RunGame(const LaunchOptions& o) {
     return Fail("another game is already running on the data folder " + o.dataDir + " (" +
                 lockError + ")");
   }
+  // Settings and the notification schedule are written beside the lock; only the lock's holder
+  // may clear what a killed write of theirs left (the saves folder clears its own).
+  engine::FileIo::RemoveLeftoverTempFiles(o.dataDir);
   // Set once, before anything can queue a write that reads it on a worker thread.
   engine::DataFolders::setPersistent(o.dataDir);
   if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);

@@ -5,11 +5,19 @@
 # build/fuzz/corpus/TARGET.
 #
 #   tools/fuzz.sh save_reader|asset_loader|tovren_document [SECONDS]       (default 60)
-# Needs clang-14 and libclang-rt-14-dev (not needed by the normal build).
+# Needs clang-14 and libclang-rt-14-dev, which tools/setup.sh leaves out (the normal build needs
+# neither).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target="${1:?usage: tools/fuzz.sh save_reader|asset_loader|tovren_document [SECONDS]}"
 seconds="${2:-60}"
+
+# The normal build needs neither; say what to install rather than fail at the link.
+if ! command -v clang++-14 >/dev/null ||
+  [[ ! -f "$(clang++-14 -print-file-name=libclang_rt.fuzzer-x86_64.a)" ]]; then
+  echo "fuzz.sh: needs clang-14 and its fuzzer runtime (apt-get install clang-14 libclang-rt-14-dev)" >&2
+  exit 2
+fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 6 --target "${target}_fuzz"

@@ -1,108 +1,240 @@
 #!/usr/bin/env python3
 """Kill test: the real game is killed with SIGKILL at random moments while it saves in bursts,
-ROUNDS times (default 10,000), on one data folder. After every kill each save file and its
-backup must be a complete save of its manager (never torn), the file must be as new as its
-backup, and no temporary file of a killed write may survive the next start.
+ROUNDS times (default 10,000), by WORKERS parallel workers (default 4), each on a data folder of
+its own. After every kill each save file and its backup must be a complete save of its manager
+(never torn), the file must be as new as its backup, no saved value may go back in time from
+one round to the next, and the next start must read every file without an error. A temporary
+file that a killed write left (in the saves folder or beside the settings in the data folder)
+must be removed at the next start.
 
-  tools/kill_test.py [--rounds N] [--game PATH] [--seed S] [--game-arg=--assets-dir=DIR ...]
+Kill moments are uniform over the time an unkilled run takes (measured at the start), so that
+they fall on start-up, on the burst of saves and on the writes that follow it.
+
+  tools/kill_test.py [--rounds N] [--workers W] [--game PATH] [--seed S]
+                     [--game-arg=--assets-dir=DIR ...]
 """
 import argparse
 import os
 import random
+import shutil
 import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The game quits by itself a little after the burst's writes have landed.
+FRAMES = 150
+
 
 # What a complete file of each manager is: its length and a check of its fields.
 def gems_ok(b):
-    return len(b) == 8 and struct.unpack("<ii", b) [0] == 0 and struct.unpack("<ii", b)[1] >= 0
+    return len(b) == 8 and struct.unpack("<ii", b)[0] == 0 and struct.unpack("<ii", b)[1] >= 0
+
+
 def score_ok(b):
     return len(b) == 12 and struct.unpack("<iii", b)[0] == 0 and min(struct.unpack("<iii", b)[1:]) >= 0
+
+
 def progress_ok(b):
-    if len(b) != 16: return False
+    if len(b) != 16:
+        return False
     version, level, best, bonus = struct.unpack("<iiii", b)
     return version == 0 and level >= 1 and 0 <= best <= 100 and bonus >= 1
+
+
 def challenges_ok(b):
     return len(b) == 39 and struct.unpack("<ii", b[:8]) == (1, 15) and all(x in (0, 1) for x in b[8:])
 
+
 FILES = {"gems.bin": gems_ok, "score.bin": score_ok, "progress.bin": progress_ok,
          "challenges.bin": challenges_ok}
-# The field that only grows from one save to the next, to tell the newer of file and backup.
+
+
+# The field that only grows from one save to the next, to tell the newer of two contents.
 def growing(name, b):
-    if name == "gems.bin": return struct.unpack("<ii", b)[1]
-    if name == "progress.bin": return struct.unpack("<iiii", b)[1]
+    if name == "gems.bin":
+        return struct.unpack("<ii", b)[1]
+    if name == "progress.bin":
+        return struct.unpack("<iiii", b)[1]
     return None
 
-def check(saves, problems):
-    for name, ok in FILES.items():
-        contents = {}
-        for path in (name, name + "1"):
-            full = os.path.join(saves, path)
-            if not os.path.exists(full): continue
-            with open(full, "rb") as f: data = f.read()
-            if not ok(data):
-                problems.append(f"torn {path}: {data.hex()}")
-            else:
-                contents[path] = data
-        if name in contents and name + "1" in contents:
-            now, before = growing(name, contents[name]), growing(name, contents[name + "1"])
-            if now is not None and now < before:
-                problems.append(f"{name} is older than its backup ({now} < {before})")
+
+def burst_command(game, data, extra):
+    # Gems, score and progress change on every line, several times in one frame.
+    burst = []
+    for _ in range(8):
+        burst += ["--exec", "addgems 3", "--exec", "win", "--exec", "addgems 2"]
+    return [game, "--headless", "--frames", str(FRAMES), "--data-dir", data] + extra + burst
+
+
+class Totals:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.rounds = self.killed = self.ended = self.mid_write = self.cleaned = 0
+        self.problems = []
+
+
+class Worker:
+    def __init__(self, index, rounds, args, extra, window, seed, totals):
+        self.index, self.rounds, self.window, self.totals = index, rounds, window, totals
+        self.rng = random.Random(seed * 1000 + index)
+        self.data = tempfile.mkdtemp(prefix=f"kill-test-{index}-")
+        self.saves = os.path.join(self.data, "Saves")
+        self.command = burst_command(args.game, self.data, extra)
+        self.clean_command = [args.game, "--headless", "--frames", "60", "--data-dir", self.data] + extra
+        self.stderr_path = self.data + ".stderr"
+        self.last = {}  # the newest value of each growing field seen so far
+
+    def temp_files(self):
+        """The temporary files of killed writes, in the data folder and its saves folder."""
+        found = []
+        for folder in (self.data, self.saves):
+            if os.path.isdir(folder):
+                found += [os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".tmp")]
+        return found
+
+    def run_game(self, command, kill_after):
+        """Runs the game, killing it after kill_after seconds (None: let it end). Returns (killed,
+        its standard error)."""
+        with open(self.stderr_path, "wb") as err:
+            game = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
+            killed = False
+            if kill_after is not None:
+                time.sleep(kill_after)
+                killed = game.poll() is None
+                if killed:
+                    game.send_signal(signal.SIGKILL)
+            status = game.wait()
+        with open(self.stderr_path, "r", errors="replace") as err:
+            log = err.read()
+        if not killed and status != 0:
+            log += f"[error] the game ended with status {status}\n"
+        return killed, log
+
+    def check(self, problems):
+        for name, ok in FILES.items():
+            contents = {}
+            for path in (name, name + "1"):
+                full = os.path.join(self.saves, path)
+                if not os.path.exists(full):
+                    continue
+                with open(full, "rb") as f:
+                    data = f.read()
+                if ok(data):
+                    contents[path] = data
+                else:
+                    problems.append(f"torn {path}: {data.hex()}")
+            if name not in contents:
+                if name + "1" in contents:
+                    problems.append(f"{name} is gone but its backup is there")
+                continue
+            now = growing(name, contents[name])
+            if now is None:
+                continue
+            if name + "1" in contents and now < growing(name, contents[name + "1"]):
+                problems.append(f"{name} is older than its backup")
+            if now < self.last.get(name, now):
+                problems.append(f"{name} went back from {self.last[name]} to {now}")
+            self.last[name] = now
+
+    @staticmethod
+    def read_log(log, problems):
+        """Any error line is a problem: a file the game could not read back whole, for one."""
+        problems += [line for line in log.splitlines() if line.startswith("[error]")]
+
+    def run(self):
+        for round_ in range(self.rounds):
+            problems = []
+            left = set(self.temp_files())
+            killed, log = self.run_game(self.command, self.rng.uniform(0, self.window))
+            self.read_log(log, problems)
+            cleaned = len(left - set(self.temp_files()))
+            self.check(problems)
+            with self.totals.lock:
+                t = self.totals
+                t.rounds += 1
+                t.killed += killed
+                t.ended += not killed
+                t.mid_write += bool(left)
+                t.cleaned += cleaned
+                for p in problems:
+                    t.problems.append(p)
+                    print(f"worker {self.index} round {round_}: {p}", flush=True)
+                if t.rounds % 1000 == 0:
+                    print(f"kill test: {t.rounds} rounds, {len(t.problems)} problems", flush=True)
+        self.finish()
+
+    def finish(self):
+        # One clean start must read everything and clear what the last kill left.
+        problems = []
+        left = set(self.temp_files())
+        _, log = self.run_game(self.clean_command, None)
+        self.read_log(log, problems)
+        self.check(problems)
+        if self.temp_files():
+            problems.append(f"temporary files left after a clean start: {self.temp_files()}")
+        if not os.path.isdir(self.saves):
+            problems.append("the game never saved")
+        with self.totals.lock:
+            self.totals.mid_write += bool(left)
+            self.totals.cleaned += len(left - set(self.temp_files()))
+            self.totals.problems += problems
+            for p in problems:
+                print(f"worker {self.index} final start: {p}", flush=True)
+        shutil.rmtree(self.data, ignore_errors=True)
+        os.remove(self.stderr_path)
+
+
+def measure_window(args, extra):
+    """Seconds an unkilled run takes on a folder that already has its saves."""
+    data = tempfile.mkdtemp(prefix="kill-test-measure-")
+    try:
+        command = burst_command(args.game, data, extra)
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        times = []
+        for _ in range(5):
+            start = time.time()
+            subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+            times.append(time.time() - start)
+        return sorted(times)[len(times) // 2]
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=10000)
+    parser.add_argument("--workers", type=int, default=4)
     parser.add_argument("--game", default=os.path.join(ROOT, "build/release/app/game"))
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--game-arg", action="append", default=[], help="an extra flag for the game")
-    parser.add_argument("--max-delay", type=float, default=0.6, help="seconds; kill moments are uniform below it")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
-    rng = random.Random(seed)
-    data = tempfile.mkdtemp(prefix="kill-test-")
-    saves = os.path.join(data, "Saves")
-    # Bursts of saves: gems, score and progress change on every line, several times a frame.
-    burst = []
-    for _ in range(8):
-        burst += ["--exec", "addgems 3", "--exec", "win", "--exec", "addgems 2"]
     extra = [part for arg in args.game_arg for part in arg.split("=", 1)]
-    command = [args.game, "--headless", "--frames", "100000", "--data-dir", data] + extra + burst
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
-    problems, leftovers, killed, ended = [], 0, 0, 0
+    # Parallel runs are slower than one alone: leave room so that most rounds are killed.
+    window = measure_window(args, extra) * 1.2
+    totals = Totals()
+    share = [args.rounds // args.workers + (i < args.rounds % args.workers) for i in range(args.workers)]
     start = time.time()
-    for round_ in range(args.rounds):
-        if os.path.isdir(saves):
-            leftovers = max(leftovers, sum(1 for f in os.listdir(saves) if f.endswith(".tmp")))
-        game = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-        time.sleep(rng.uniform(0, args.max_delay))
-        if game.poll() is None:
-            game.send_signal(signal.SIGKILL)
-            killed += 1
-        else:
-            ended += 1
-        game.wait()
-        before = len(problems)
-        check(saves, problems)
-        if len(problems) > before:
-            print(f"round {round_}: " + "; ".join(problems[before:]), flush=True)
-        if (round_ + 1) % 500 == 0:
-            print(f"kill test: {round_ + 1} rounds, {len(problems)} problems", flush=True)
-    # One clean start must clear what the last kill left.
-    subprocess.run(command[:3] + ["60"] + command[4:6] + extra, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    left = [f for f in os.listdir(saves) if f.endswith(".tmp")] if os.path.isdir(saves) else []
-    if not os.path.isdir(saves):
-        problems.append("the game never saved")
+    threads = [threading.Thread(target=Worker(i, share[i], args, extra, window, seed, totals).run)
+               for i in range(args.workers)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
     elapsed = time.time() - start
-    print(f"kill test: {args.rounds} rounds in {elapsed:.0f} s (seed {seed}): {killed} killed, "
-          f"{ended} ended before the kill; {len(problems)} torn or out-of-order saves; "
-          f"at most {leftovers} temporary files found at a start, {len(left)} left after a clean start")
-    subprocess.run(["rm", "-rf", data])
-    return 1 if problems or left else 0
+    print(f"kill test: {totals.rounds} rounds on {args.workers} workers in {elapsed:.0f} s "
+          f"(seed {seed}, kills uniform over {window * 1000:.0f} ms): {totals.killed} killed, "
+          f"{totals.ended} ended before the kill; {len(totals.problems)} problems (torn, out of "
+          f"order or unreadable saves); {totals.mid_write} starts found temporary files of killed "
+          f"writes, {totals.cleaned} of them removed by that start (the others were killed "
+          f"before they got to it)")
+    return 1 if totals.problems else 0
+
 
 if __name__ == "__main__":
     sys.exit(main())

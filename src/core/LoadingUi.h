@@ -1,6 +1,6 @@
 #pragma once
 // The loading screen's root: stretches over its parent and shows the app's version in its child
-// "Version".
+// "Version", kept inside the safe area by the child's SafeAreaUiElement.
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 

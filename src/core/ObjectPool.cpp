@@ -39,9 +39,12 @@ void ObjectPool::Reflect(engine::Fields<ObjectPool>& f) {
 }
 
 void ObjectPool::Start() {
-  // Outside start-up (a scene opened on its own) there is no queue to wait for.
-  if (!ResourceManager::instance) return InitPool();
-  ResourceManager::instance->AddToLoadingQueue([this] { InitPool(); }, TypeName());
+  // A pool of the start-up scene fills as a loading step. One that comes later (the game
+  // scene's, opened behind the overlay once the queue has run) or outside start-up fills now: a
+  // step queued after the queue has run would never run.
+  ResourceManager* resources = ResourceManager::instance;
+  if (!resources || resources->IsLoadingDone()) return InitPool();
+  resources->AddToLoadingQueue([this] { InitPool(); }, TypeName());
 }
 
 void ObjectPool::InitPool() {

@@ -1,7 +1,8 @@
 #pragma once
 // Inactive copies of templates kept for reuse, so that short-lived objects (gems, keys, effects)
 // are not created and destroyed over and over. Idle copies are inactive children of the pool;
-// the pool is filled during start-up as a loading step named after its concrete class.
+// a pool of the start-up scene is filled as a loading step named after its concrete class, one
+// that appears after the loading queue has run is filled at once.
 #include <map>
 #include <string>
 #include <vector>

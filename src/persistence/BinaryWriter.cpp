@@ -35,6 +35,9 @@ void BinaryWriter::Write7BitEncodedInt(std::uint32_t value) {
   data_.push_back(static_cast<std::uint8_t>(value));
 }
 
+// One append per value: byte by byte, a save's first int alone would grow the buffer three times.
 void BinaryWriter::WriteLittleEndian(std::uint64_t bits, int byteCount) {
-  for (int i = 0; i < byteCount; ++i) data_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  std::uint8_t bytes[8];
+  for (int i = 0; i < byteCount; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  data_.insert(data_.end(), bytes, bytes + byteCount);
 }

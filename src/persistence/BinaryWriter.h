@@ -1,6 +1,7 @@
 #pragma once
 // Appends values to a byte buffer in the save files' encodings: little-endian integers and IEEE
 // floats, bools as one byte, strings as a 7-bit variable-length byte count and the UTF-8 bytes.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ class BinaryWriter {
   void WriteString(std::string_view value);
   // The unsigned variable-length integer of string prefixes: 7 bits per byte, lowest first.
   void Write7BitEncodedInt(std::uint32_t value);
+
+  // Makes room for that many bytes up front, so that small files are written with one allocation.
+  void Reserve(std::size_t bytes) { data_.reserve(bytes); }
 
   const std::vector<std::uint8_t>& data() const { return data_; }
 

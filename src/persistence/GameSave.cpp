@@ -17,6 +17,7 @@ GameSave::GameSave(Type type, std::int32_t version) : type(type), version(versio
   if (type == Type::WRITE) {
     if (version < 0)
       Log::Error("You should provide a valid version number for a WRITE game save file");
+    writer.Reserve(TYPICAL_FILE_SIZE);
     writer.WriteInt(version);
   } else {
     if (version >= 0)

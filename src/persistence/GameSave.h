@@ -46,6 +46,8 @@ class GameSave {
   static constexpr const char* SAVES_FOLDER = "Saves";
   // No save of this game comes near it; a larger file is damaged.
   static constexpr std::size_t MAX_FILE_SIZE = 1 << 20;
+  // Most saves are a few ints: room for them is made at once.
+  static constexpr std::size_t TYPICAL_FILE_SIZE = 64;
 
   GameSave(Type type, std::int32_t version);
 

@@ -41,16 +41,16 @@ void GameSaveManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void GameSaveManager::Save(const std::string& name, std::vector<std::uint8_t> data) {
+void GameSaveManager::Save(const std::string& name, std::span<const std::uint8_t> data) {
   if (SaveQueueElement* waiting = Find(name)) {
-    waiting->data = std::move(data);
+    waiting->data.assign(data.begin(), data.end());
     return;
   }
   if (static_cast<int>(saveQueue_.size()) >= MAX_SAVE_QUEUE_SIZE) {
     Log::Error("Save queue is full, could not queue " + Quoted(name), this);
     return;
   }
-  saveQueue_.push_back({name, std::move(data)});
+  saveQueue_.push_back({name, {data.begin(), data.end()}});
 }
 
 void GameSaveManager::Init() {
@@ -95,7 +95,10 @@ void GameSaveManager::StartWrite(SaveQueueElement element) {
 void GameSaveManager::OnWriteCompleted(SaveQueueElement element, const std::string& backupError,
                                        const engine::JobState& job) {
   --pendingWrites_;
-  if (!backupError.empty()) {
+  // Like the write's, a backup's failure is said once per spell: a full disk fails both.
+  if (backupError.empty()) {
+    backupFailing_ = false;
+  } else if (!std::exchange(backupFailing_, true)) {
     Log::Error("Could not back up " + Quoted(element.name) + ": " + backupError, this);
   }
   if (job.succeeded) {

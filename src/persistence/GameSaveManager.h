@@ -7,6 +7,7 @@
 // waiting when the app goes to the background or quits is written out at once.
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ class GameSaveManager : public engine::Component {
 
   static inline GameSaveManager* instance = nullptr;
 
-  // Queues the bytes of one file; a file already waiting keeps its place and takes the new data.
-  void Save(const std::string& name, std::vector<std::uint8_t> data);
+  // Queues a copy of the bytes of one file; a file already waiting keeps its place and takes the
+  // new data (into its buffer, so that repeated saves of one file allocate nothing).
+  void Save(const std::string& name, std::span<const std::uint8_t> data);
   // The loading step: starts the writer routine (once; later calls leave it running).
   void Init();
 
@@ -62,7 +64,8 @@ class GameSaveManager : public engine::Component {
   engine::RoutineHandle writer_;
   int pendingWrites_ = 0;
   bool failing_ = false;
-  bool retryDue_ = false;  // the writer pauses before its next write
+  bool backupFailing_ = false;  // a backup failed and none has succeeded since
+  bool retryDue_ = false;       // the writer pauses before its next write
 };
 
 }  // namespace Internal

@@ -29,17 +29,21 @@ void RetentionManager::Init() {
 }
 
 void RetentionManager::Load() {
-  if (!GameSave::Exists(SAVE_FILE_NAME)) {
+  const bool loaded = GameSave::Exists(SAVE_FILE_NAME) &&
+                      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+                        const std::int64_t first = save.ReadLong(0);
+                        const std::int64_t streakStart = save.ReadLong(0);
+                        consecutiveDayCount = save.ReadInt(0);
+                        firstTime = LocalClock::FromTicks(first);
+                        consecutiveStartTime = LocalClock::FromTicks(streakStart);
+                        return save.GetVersion() == SAVE_FILE_VERSION && first >= 0 &&
+                               streakStart >= 0 && consecutiveDayCount >= 1;
+                      });
+  if (!loaded) {
     firstTime = consecutiveStartTime = LocalClock::NowLocal();
     consecutiveDayCount = 1;
     Save();
-    return;
   }
-  GameSave save(GameSave::Type::READ, -1);
-  save.Load(SAVE_FILE_NAME);
-  firstTime = LocalClock::FromTicks(save.ReadLong(0));
-  consecutiveStartTime = LocalClock::FromTicks(save.ReadLong(0));
-  consecutiveDayCount = save.ReadInt(0);
 }
 
 void RetentionManager::Save() const {

@@ -21,14 +21,15 @@ void SessionManager::Start() {
 }
 
 void SessionManager::Load() {
-  if (!GameSave::Exists(SAVE_FILE_NAME)) {
+  const bool loaded = GameSave::Exists(SAVE_FILE_NAME) &&
+                      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+                        sessionNum = save.ReadInt(0);
+                        return save.GetVersion() == SAVE_FILE_VERSION && sessionNum >= 0;
+                      });
+  if (!loaded) {
     sessionNum = 0;
     Save();
-    return;
   }
-  GameSave save(GameSave::Type::READ, -1);
-  save.Load(SAVE_FILE_NAME);
-  sessionNum = save.ReadInt(0);
 }
 
 void SessionManager::Save() const {

@@ -7,6 +7,7 @@
 #include "core/AppConfig.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
+#include "core/LevelPool.h"
 #include "core/ResourceManager.h"
 #include "core/SceneTransitionManager.h"
 #include "core/StartupManager.h"
@@ -116,14 +117,14 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   bus.AddListener<Events::Core::Init>(&recorder, [this] { events.push_back("Init"); });
   Step();
   // Every manager's step, in the scene's order, then the start-up manager's own, then those of
-  // the scene's later objects (the audio object, the developer tools, the level pool).
-  EXPECT_EQ(
-      ResourceManager::instance->GetLoadingNames(),
-      (std::vector<std::string>{"Analytics", "Internal.GameSaveManager", "LevelManager",
-                                "ScoreManager", "GemManager", "ChallengesManager", "SessionManager",
-                                "RetentionManager", "OfferManager", "NotificationManager",
-                                "TweenSystem", "Garbage collection", "DebugConsole", "LevelPool",
-                                "AdManager", "TovrenAdManager", "SfxManager", "VibrationManager"}));
+  // the scene's later objects (the audio object, the developer tools). The level pool is the
+  // game scene's and fills when that scene opens.
+  EXPECT_EQ(ResourceManager::instance->GetLoadingNames(),
+            (std::vector<std::string>{
+                "Analytics", "Internal.GameSaveManager", "LevelManager", "ScoreManager",
+                "GemManager", "ChallengesManager", "SessionManager", "RetentionManager",
+                "OfferManager", "NotificationManager", "TweenSystem", "Garbage collection",
+                "DebugConsole", "AdManager", "TovrenAdManager", "SfxManager", "VibrationManager"}));
   EXPECT_TRUE(StartupManager::IsInitialized());
 
   for (int frame = 0; frame < 300 && events.size() < 2; ++frame) {
@@ -136,6 +137,14 @@ TEST_F(AppStartupTest, StartupSceneOpensTheGameSceneOnItsOwn) {
   EXPECT_EQ(engine::GameObject::Find("LoadingScreen"), nullptr);
   ASSERT_NE(GameManager::instance, nullptr);
   EXPECT_EQ(GameManager::instance->GetState(), GameManager::State::READY_TO_PLAY);
+  // The game scene's pool came after the loading queue had run, and filled all the same.
+  ASSERT_NE(LevelPool::instance, nullptr);
+  for (int index : {0, 1}) {
+    const PooledTemplate* pooled = LevelPool::instance->GetPooledTemplate(index);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_EQ(LevelPool::instance->IdleCount(pooled->templateObject.prototype.get()),
+              static_cast<std::size_t>(pooled->poolSize));
+  }
 
   Step(30);
   // The overlay outlived the start-up scene and ended transparent, its root off.

@@ -174,6 +174,30 @@ TEST_F(PersistenceGameSaveManager, AFullDiskAtAnyStepKeepsThePreviousSaveAndRetr
   }
 }
 
+// A really full disk fails the backup's copy as well as the write: both files keep their
+// content, and each failure is said once however many times the write is tried again.
+TEST_F(PersistenceGameSaveManager, AFullDiskFailsTheBackupTooAndIsSaidOnce) {
+  PutSaveFile("gems.bin", IntFile(2));
+  PutSaveFile("gems.bin1", IntFile(1));
+  engine::FileIo::SetFaultHook([](engine::FileIo::Step step, const std::string&) {
+    return step == engine::FileIo::Step::Write ? ENOSPC : 0;
+  });
+  manager->Init();
+  SaveInt("gems.bin", 3);
+  RunWriter(60 * 16);  // three tries
+  EXPECT_EQ(SaveFile("gems.bin"), IntFile(2));
+  EXPECT_EQ(SaveFile("gems.bin1"), IntFile(1));
+  ASSERT_EQ(log.Errors().size(), 2u);
+  EXPECT_TRUE(log.Errors()[0].starts_with("Could not back up \"gems.bin\""));
+  EXPECT_TRUE(log.Errors()[1].starts_with("Could not write save \"gems.bin\""));
+
+  engine::FileIo::SetFaultHook({});
+  RunWriter(60 * 6);
+  EXPECT_EQ(SaveFile("gems.bin"), IntFile(3));
+  EXPECT_EQ(SaveFile("gems.bin1"), IntFile(2));
+  EXPECT_EQ(log.Errors().size(), 2u);
+}
+
 TEST_F(PersistenceGameSaveManager, FailedBackupIsReportedAndTheWriteGoesOn) {
   PutSaveFile("score.bin", IntFile(1));
   engine::FileIo::SetFaultHook([](engine::FileIo::Step step, const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "core/events/CoreEvents.h"
 #include "engine/platform/LocalClock.h"
@@ -38,6 +39,32 @@ TEST_F(SessionManagerTest, FirstInitOfARunStartsOneSession) {
   EXPECT_EQ(sessions->sessionNum, 1);
   FlushSaves();
   EXPECT_EQ(SaveFile("session.bin"), Ints({0, 1}));
+}
+
+// A damaged session count (cut short, or negative) gives way to its backup, which becomes the
+// file again; with no good backup the count starts over rather than load a bad value.
+TEST_F(SessionManagerTest, ADamagedFileTurnsToItsBackup) {
+  const struct {
+    const char* name;
+    testing_support::Bytes file, backup;
+    int sessionNum;
+  } cases[] = {
+      {"cut short", Ints({0}), Ints({0, 7}), 7},
+      {"negative", Ints({0, -3}), Ints({0, 7}), 7},
+      {"unknown version", Ints({9, 4}), Ints({0, 7}), 7},
+      {"no good backup", Ints({0, -3}), Ints({0}), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutSaveFile("session.bin", c.file);
+    PutSaveFile("session.bin1", c.backup);
+    Boot();
+    EXPECT_EQ(sessions->sessionNum, c.sessionNum);
+    FlushSaves();
+    EXPECT_EQ(SaveFile("session.bin"), Ints({0, c.sessionNum}));
+    engine::Destroy(sessions);
+    Step();
+  }
 }
 
 TEST_F(SessionManagerTest, ABackgroundOfNinetySecondsStartsANewSession) {
@@ -123,6 +150,18 @@ TEST_F(RetentionManagerTest, StreakGrowsHoldsOrBreaksByTheCalendar) {
     Step();
     FlushSaves();  // this case's write must land before the next case puts its file
   }
+}
+
+TEST_F(RetentionManagerTest, AStreakCutShortComesBackFromItsBackup) {
+  SetToday(2026, 3, 5);
+  PutStreak({2026, 3, 3, 9, 0, 0}, 3);  // the third day is today
+  std::filesystem::rename(SavePath("retention.bin"), SavePath("retention.bin1"));
+  PutSaveFile("retention.bin", Ints({0, 5}));
+  RetentionManager* retention = Boot();
+  EXPECT_EQ(retention->GetConsecutiveDayCount(), 3);
+  EXPECT_EQ(retention->consecutiveStartTime, (LocalDateTime{2026, 3, 3, 9, 0, 0}));
+  FlushSaves();
+  EXPECT_EQ(SaveFile("retention.bin"), SaveFile("retention.bin1"));
 }
 
 TEST_F(RetentionManagerTest, FirstRunStartsAStreakOfOneAndSavesIt) {
