@@ -179,18 +179,15 @@ void AbTest::Load() {
     Save();
     return;
   }
-  GameSave save(GameSave::Type::READ, -1);
-  save.Load(SAVE_FILE_NAME);
-  const bool hasNewUserFlags = save.GetVersion() >= 1;
-  if (!hasNewUserFlags) save.ReadString("");  // version 0 opens with a string nobody reads
-  const int count = std::max(0, save.ReadInt(0));
-  for (int i = 0; i < count && save.CanRead(); ++i) {
-    std::string key = save.ReadString("");
-    std::string variant = save.ReadString("");
-    const bool newUser = hasNewUserFlags && save.ReadBool(false);
-    Assign(key, variant, newUser);
+  // Without good saved values (the file and its backup damaged) every test is assigned again
+  // below and saved, as for a player who was already here.
+  const bool loaded =
+      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) { return ReadSaved(save); });
+  if (!loaded) {
+    savedValues.clear();
+    keyOrder.clear();
   }
-  bool assigned = false;
+  bool assigned = !loaded;
   for (const Test& test : tests) {
     if (!test.IsInitializedAndActive()) continue;
     auto saved = savedValues.find(test.key);
@@ -200,6 +197,25 @@ void AbTest::Load() {
     assigned = true;
   }
   if (assigned) Save();
+}
+
+bool AbTest::ReadSaved(GameSave& save) {
+  savedValues.clear();
+  keyOrder.clear();
+  const int version = save.GetVersion();
+  const bool hasNewUserFlags = version >= 1;
+  if (!hasNewUserFlags) save.ReadString("");  // version 0 opens with a string nobody reads
+  const int count = save.ReadInt(0);
+  if (version < 0 || version > SAVE_FILE_VERSION || count < 0 || count > MAX_SAVED_TESTS) {
+    return false;
+  }
+  for (int i = 0; i < count && save.CanRead(); ++i) {
+    std::string key = save.ReadString("");
+    std::string variant = save.ReadString("");
+    const bool newUser = hasNewUserFlags && save.ReadBool(false);
+    Assign(key, variant, newUser);
+  }
+  return true;
 }
 
 void AbTest::Save() const {

@@ -11,11 +11,14 @@
 #include "engine/core/Component.h"
 
 class AbTestConfig;
+class GameSave;
 
 class AbTest : public engine::Component {
   ENGINE_COMPONENT(AbTest)
  public:
   static constexpr int SAVE_FILE_VERSION = 1;
+  // More saved tests than any build has run: the count is damaged.
+  static constexpr int MAX_SAVED_TESTS = 1000;
   static constexpr const char* SAVE_FILE_NAME = "test.bin";
   static constexpr int TEST_COUNT = 3;
 
@@ -84,6 +87,8 @@ class AbTest : public engine::Component {
 
  private:
   void Load();
+  // Reads the saved assignments; false when the file's values lie outside their domain.
+  bool ReadSaved(GameSave& save);
   void Save() const;
   void Report() const;
   void OnInit();

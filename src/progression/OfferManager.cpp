@@ -38,19 +38,19 @@ void OfferManager::Init() {
 }
 
 void OfferManager::Load() {
-  if (!GameSave::Exists(SAVE_FILE_NAME)) {
-    shouldTryToShowRateOffer = true;
-    const ProgressionConfig* config =
-        Progression::instance ? Progression::instance->config : nullptr;
-    nextRateOfferTryLevel =
-        config ? config->RateOfferLevel() : ProgressionConfig{}.RateOfferLevel();
-    shouldTryToShowInstagramOffer = true;
-    nextInstagramOfferTryLevel = INSTAGRAM_OFFER_FIRST_LEVEL;
-    Save();
-    return;
-  }
-  GameSave save(GameSave::Type::READ, -1);
-  save.Load(SAVE_FILE_NAME);
+  const bool loaded =
+      GameSave::Exists(SAVE_FILE_NAME) &&
+      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) { return ReadFields(save); });
+  if (loaded) return;
+  shouldTryToShowRateOffer = true;
+  const ProgressionConfig* config = Progression::instance ? Progression::instance->config : nullptr;
+  nextRateOfferTryLevel = config ? config->RateOfferLevel() : ProgressionConfig{}.RateOfferLevel();
+  shouldTryToShowInstagramOffer = true;
+  nextInstagramOfferTryLevel = INSTAGRAM_OFFER_FIRST_LEVEL;
+  Save();
+}
+
+bool OfferManager::ReadFields(GameSave& save) {
   const int version = save.GetVersion();
   shouldTryToShowRateOffer = save.ReadBool(false);
   nextRateOfferTryLevel = save.ReadInt(0);
@@ -65,6 +65,8 @@ void OfferManager::Load() {
     shouldTryToShowInstagramOffer = true;
     nextInstagramOfferTryLevel = INSTAGRAM_OFFER_FIRST_LEVEL;
   }
+  return version >= 0 && version <= SAVE_FILE_VERSION && nextRateOfferTryLevel >= 0 &&
+         nextInstagramOfferTryLevel >= 0;
 }
 
 void OfferManager::Save() const {

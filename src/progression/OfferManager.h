@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
+class GameSave;
+
 class OfferManager : public engine::Component {
   ENGINE_COMPONENT(OfferManager)
  public:
@@ -52,6 +54,8 @@ class OfferManager : public engine::Component {
   void OnStart() { --skinOfferCooldown; }
 
  private:
+  // Reads the saved fields; false when one lies outside its domain.
+  bool ReadFields(GameSave& save);
   static int CommonLevelNumber();
   void FinishRateOffer();
   engine::Routine AskForRating();

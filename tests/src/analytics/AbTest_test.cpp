@@ -170,6 +170,25 @@ TEST_F(AbTestRun, VersionZeroFileIsReadWithoutNewUserFlags) {
   EXPECT_EQ(service->CustomDimensions()[0], "");
 }
 
+// A damaged "test.bin" (a count below zero) gives way to its backup: the player keeps the
+// variant saved there, and no new-player report is made.
+TEST_F(AbTestRun, ADamagedFileTurnsToItsBackup) {
+  GameSave good(GameSave::Type::WRITE, AbTest::SAVE_FILE_VERSION);
+  good.WriteInt(1);
+  good.WriteString("levels");
+  good.WriteString("hard");
+  good.WriteBool(false);
+  good.Save(AbTest::SAVE_FILE_NAME);
+  FlushSaves();
+  GameSave bad(GameSave::Type::WRITE, AbTest::SAVE_FILE_VERSION);
+  bad.WriteInt(-4);
+  bad.Save(AbTest::SAVE_FILE_NAME);  // the good one becomes the backup
+  FlushSaves();
+  AbTest* test = Run();
+  EXPECT_EQ(*test->GetVariant("levels"), "hard");
+  EXPECT_TRUE(DesignEvents().empty());
+}
+
 class RemoteConfigTest : public testing_support::ProgressionTest {
  protected:
   RemoteConfigTest() {

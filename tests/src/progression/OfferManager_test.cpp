@@ -106,3 +106,40 @@ TEST_F(OfferManagerTest, AVersionOneFileKeepsItsRateStateAndStartsInstagramAtSix
   EXPECT_TRUE(offers->shouldTryToShowInstagramOffer);
   EXPECT_EQ(offers->nextInstagramOfferTryLevel, OfferManager::INSTAGRAM_OFFER_FIRST_LEVEL);
 }
+
+// A damaged "offers.bin" (cut short, or a level below zero) gives way to its backup, which is
+// written back as the file; the rate request already made is not made again.
+TEST_F(OfferManagerTest, ADamagedFileTurnsToItsBackup) {
+  for (const bool cutShort : {true, false}) {
+    SCOPED_TRACE(cutShort ? "cut short" : "negative level");
+    GameSave good(GameSave::Type::WRITE, OfferManager::SAVE_FILE_VERSION);
+    good.WriteBool(false);
+    good.WriteInt(4);
+    good.WriteBool(false);
+    good.WriteInt(0);
+    good.WriteBool(true);
+    good.WriteInt(21);
+    good.Save(OfferManager::SAVE_FILE_NAME);
+    FlushSaves();
+    GameSave bad(GameSave::Type::WRITE, OfferManager::SAVE_FILE_VERSION);
+    bad.WriteBool(true);
+    bad.WriteInt(cutShort ? 4 : -7);
+    if (!cutShort) {
+      bad.WriteBool(false);
+      bad.WriteInt(0);
+      bad.WriteBool(true);
+      bad.WriteInt(6);
+    }
+    bad.Save(OfferManager::SAVE_FILE_NAME);  // the good one becomes the backup
+    FlushSaves();
+    Run();
+    EXPECT_FALSE(offers->shouldTryToShowRateOffer);
+    EXPECT_EQ(offers->nextInstagramOfferTryLevel, 21);
+    engine::Destroy(offers->gameObject());
+    offers = nullptr;
+    Step();
+    Run();  // what was written back reads as the good values
+    EXPECT_FALSE(offers->shouldTryToShowRateOffer);
+    EXPECT_EQ(offers->nextInstagramOfferTryLevel, 21);
+  }
+}
