@@ -476,12 +476,16 @@ Routine TovrenAdManager::ShowGameAd(TovrenAdData data) {
     timePassedFromInit += GameTime::UnscaledDeltaTime();
     co_await engine::EndOfFrame{};
   }
+  TovrenAd* view = ad.get();
+  if (!view) co_return;
+  // Some levels open on another screen than the start menu (a challenge's ready screen): the
+  // panel has nothing to show on there, and the game counts no show.
+  engine::Transform* holder = view->transform().parent();
+  if (holder && !holder->gameObject().activeInHierarchy()) co_return;
   for (TovrenAdData& entry : tovrenAdDataList) {
     if (entry.gameId == data.gameId && entry.showCount < MAX_AD_SHOW_COUNT) ++entry.showCount;
   }
   SaveData();
-  TovrenAd* view = ad.get();
-  if (!view) co_return;
   SetPanelActive(true);
   view->Show();
 }

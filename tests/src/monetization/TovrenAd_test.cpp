@@ -98,6 +98,20 @@ TEST_F(TovrenAdTest, AStartSoonAfterInitKeepsTheAdAway) {
   EXPECT_EQ(manager->tovrenAdDataList[1].showCount, 0);
 }
 
+TEST_F(TovrenAdTest, ALevelThatOpensOnAnotherScreenShowsNothing) {
+  // The panel is the start menu's; a challenge's level opens on its ready screen instead.
+  engine::GameObject* startMenu = engine::GameObject::Create("StartMenu");
+  startMenu->transform().SetParent(view->transform().parent());
+  view->transform().SetParent(&startMenu->transform());
+  startMenu->SetActive(false);
+  Boot();
+  Raise(Events::Core::Init{});
+  Frames(1.5f);
+  EXPECT_FALSE(view->gameObject()->activeInHierarchy());
+  EXPECT_EQ(manager->tovrenAdDataList[1].showCount, 0);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+}
+
 TEST_F(TovrenAdTest, GooglePlayWithBannersTakesEveryThirdLevel) {
   appConfig.targetStore = App::Store::GOOGLE_PLAY;
   appConfig.bannerAds = true;
