@@ -242,7 +242,7 @@ void AssetBuilder::AddComponents(GameObject& object, const json& list,
     const TypeInfo* info = TypeRegistry::Find(type);
     if (!info || !info->isComponent) Fail(objectPath, "", "unknown component type " + Quoted(type));
     auto* component = static_cast<Component*>(info->create().release());
-    object.AddComponent(std::unique_ptr<Component>(component), info->frameCallbacks);
+    object.AddComponent(std::unique_ptr<Component>(component), info->callbacks);
     if (entry.contains("enabled")) {
       component->setEnabled(Read<bool>(entry["enabled"], objectPath, type + ".enabled"));
     }

@@ -65,7 +65,7 @@ class CloneMap final : public CloneContext {
       return;
     }
     auto* copy = static_cast<Component*>(type->create().release());
-    owner.AddComponent(std::unique_ptr<Component>(copy), type->frameCallbacks);
+    owner.AddComponent(std::unique_ptr<Component>(copy), type->callbacks);
     copy->setEnabled(original.enabled());
     copies_.emplace(&original, copy);
     components_.push_back({&original, copy, type});

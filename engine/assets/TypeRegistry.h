@@ -96,7 +96,7 @@ struct TypeInfo {
   std::string name;
   bool isComponent = true;
   std::function<std::unique_ptr<Object>()> create;
-  std::uint8_t frameCallbacks = 0;  // for components
+  std::uint16_t callbacks = 0;  // for components: the ones it overrides
   std::vector<FieldInfo> fields;
   const FieldInfo* FindField(std::string_view fieldName) const;
 };
@@ -172,7 +172,7 @@ bool TypeRegistry::Register() {
   info.create = [] { return std::unique_ptr<Object>(new T()); };
   if constexpr (std::is_base_of_v<Component, T>) {
     info.isComponent = true;
-    info.frameCallbacks = Component::FrameCallbacksOf<T>();
+    info.callbacks = Component::CallbacksOf<T>();
   } else {
     info.isComponent = false;
   }

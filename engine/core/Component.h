@@ -8,6 +8,7 @@
 // FixedUpdate or Update. A component of an inactive object gets no callbacks until activated.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -64,19 +65,23 @@ class Component : public Object {
   virtual void OnCollisionStay(const Collision& /*collision*/) {}
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
 
-  // Which of FixedUpdate, Update and LateUpdate the concrete type overrides; only those are put
-  // on the runtime's per-frame lists, so idle components cost nothing per frame.
-  enum FrameCallbacks : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  // Which of the frequent callbacks the concrete type overrides. Only those components are put
+  // on the runtime's per-frame lists or given a contact, so idle ones cost nothing per frame and
+  // a crowd's contacts reach only the scripts that handle them.
+  enum Callbacks : std::uint16_t {
+    kFixedUpdate = 1 << 0,
+    kUpdate = 1 << 1,
+    kLateUpdate = 1 << 2,
+    kTriggerEnter = 1 << 3,
+    kTriggerStay = 1 << 4,
+    kTriggerExit = 1 << 5,
+    kCollisionEnter = 1 << 6,
+    kCollisionStay = 1 << 7,
+    kCollisionExit = 1 << 8,
+  };
   template <class T>
-  static constexpr std::uint8_t FrameCallbacksOf() {
-    std::uint8_t mask = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
-      mask |= kFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-      mask |= kLateUpdate;
-    return mask;
-  }
+  static constexpr std::uint16_t CallbacksOf();
+  bool Overrides(std::uint16_t callbacks) const { return (callbacks_ & callbacks) != 0; }
 
  private:
   friend class GameObject;
@@ -88,8 +93,26 @@ class Component : public Object {
   bool live_ = false;  // active in hierarchy and enabled, OnEnable delivered
   bool started_ = false;
   bool startQueued_ = false;
-  std::uint8_t frameCallbacks_ = 0;
+  std::uint16_t callbacks_ = 0;
   std::int32_t listIndex_[3] = {-1, -1, -1};  // positions on the runtime's frame lists
 };
+
+template <class T>
+constexpr std::uint16_t Component::CallbacksOf() {
+  using Frame = void (Component::*)();
+  using Trigger = void (Component::*)(Collider&);
+  using Contact = void (Component::*)(const Collision&);
+  std::uint16_t mask = 0;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Frame>) mask |= kFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::Update), Frame>) mask |= kUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Frame>) mask |= kLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Trigger>) mask |= kTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), Trigger>) mask |= kTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), Trigger>) mask |= kTriggerExit;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), Contact>) mask |= kCollisionEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), Contact>) mask |= kCollisionStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), Contact>) mask |= kCollisionExit;
+  return mask;
+}
 
 }  // namespace engine

@@ -44,11 +44,10 @@ void GameObject::EndConstruction() {
   }
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component,
-                                    std::uint8_t frameCallbacks) {
+Component* GameObject::AddComponent(std::unique_ptr<Component> component, std::uint16_t callbacks) {
   Component* added = component.get();
   added->gameObject_ = this;
-  added->frameCallbacks_ = frameCallbacks;
+  added->callbacks_ = callbacks;
   components_.push_back(std::move(component));
   if (!constructing_ && activeInHierarchy_) {
     added->awoken_ = true;

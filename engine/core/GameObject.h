@@ -38,7 +38,7 @@ class GameObject final : public Object {
   // Components.
   template <class T>
   T* AddComponent();
-  Component* AddComponent(std::unique_ptr<Component> component, std::uint8_t frameCallbacks);
+  Component* AddComponent(std::unique_ptr<Component> component, std::uint16_t callbacks);
   template <class T>
   T* GetComponent() const;
   template <class T>
@@ -104,7 +104,7 @@ void DontDestroyOnLoad(GameObject* object);
 template <class T>
 T* GameObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
-  return static_cast<T*>(AddComponent(std::make_unique<T>(), Component::FrameCallbacksOf<T>()));
+  return static_cast<T*>(AddComponent(std::make_unique<T>(), Component::CallbacksOf<T>()));
 }
 
 template <class T>

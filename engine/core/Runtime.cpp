@@ -22,8 +22,8 @@ struct Runtime::PendingDestroy {
 
 namespace {
 enum List { kFixed = 0, kUpdate = 1, kLate = 2 };
-constexpr std::uint8_t kListMask[3] = {Component::kFixedUpdate, Component::kUpdate,
-                                       Component::kLateUpdate};
+constexpr std::uint16_t kListMask[3] = {Component::kFixedUpdate, Component::kUpdate,
+                                        Component::kLateUpdate};
 }  // namespace
 
 Runtime::Runtime() {
@@ -183,7 +183,7 @@ void Runtime::CompactLists() {
 void Runtime::OnComponentLive(Component& c) {
   c.live_ = true;
   for (int list = 0; list < 3; ++list) {
-    if ((c.frameCallbacks_ & kListMask[list]) && c.listIndex_[list] < 0) {
+    if (c.Overrides(kListMask[list]) && c.listIndex_[list] < 0) {
       c.listIndex_[list] = static_cast<std::int32_t>(lists_[list].size());
       lists_[list].push_back(&c);
     }

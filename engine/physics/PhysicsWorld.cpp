@@ -682,14 +682,16 @@ void PhysicsWorld::DeliverOne(const Event& event) {
 
 namespace {
 
+// The components of the collider's object (and of its body's, if elsewhere) that override the
+// callback: a crowd's pairs would otherwise make empty virtual calls by the thousand per step.
 template <class Fn>
-void ForEachReceiver(Collider& self, const Fn& fn) {
+void ForEachReceiver(Collider& self, std::uint16_t callback, const Fn& fn) {
   auto send = [&](GameObject& object) {
     if (!LiveInHierarchy(object)) return;
     // Index loop: a callback may add components.
     for (std::size_t i = 0; i < object.components().size(); ++i) {
       Component* c = object.components()[i].get();
-      if (!c->destroyRequested()) fn(*c);
+      if (c->Overrides(callback) && !c->destroyRequested()) fn(*c);
     }
   };
   GameObject& own = *self.gameObject();
@@ -701,7 +703,9 @@ void ForEachReceiver(Collider& self, const Fn& fn) {
 }  // namespace
 
 void PhysicsWorld::SendTrigger(Collider& self, Collider& other, Phase phase) {
-  ForEachReceiver(self, [&](Component& c) {
+  static constexpr std::uint16_t kCallback[] = {Component::kTriggerEnter, Component::kTriggerStay,
+                                                Component::kTriggerExit};
+  ForEachReceiver(self, kCallback[static_cast<int>(phase)], [&](Component& c) {
     switch (phase) {
       case Phase::Enter:
         c.OnTriggerEnter(other);
@@ -726,7 +730,9 @@ void PhysicsWorld::SendCollision(Collider& self, Collider& other, Phase phase,
   Vec3 own = self.attachedRigidbody() ? self.attachedRigidbody()->velocity() : Vec3(0);
   Vec3 theirs = collision.rigidbody ? collision.rigidbody->velocity() : Vec3(0);
   collision.relativeVelocity = own - theirs;
-  ForEachReceiver(self, [&](Component& c) {
+  static constexpr std::uint16_t kCallback[] = {
+      Component::kCollisionEnter, Component::kCollisionStay, Component::kCollisionExit};
+  ForEachReceiver(self, kCallback[static_cast<int>(phase)], [&](Component& c) {
     switch (phase) {
       case Phase::Enter:
         c.OnCollisionEnter(collision);

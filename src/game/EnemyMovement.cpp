@@ -48,9 +48,11 @@ void EnemyMovement::Chase(GameObject& goal) {
     Rotate = true;
     if (animations) animations->PlayFightAnim();
   }
-  transform().setPosition(
-      Gameplay::MoveTowards(transform().position(), goal.transform().position(), speed));
-  Gameplay::LookAtYAxis(transform(), goal.transform().position());
+  // Moved and turned in one go: each change of a transform re-marks the whole stickman rig.
+  engine::Transform& self = transform();
+  engine::Vec3 target = goal.transform().position();
+  engine::Vec3 next = Gameplay::MoveTowards(self.position(), target, speed);
+  self.SetPositionAndRotation(next, Gameplay::TurnTowardOnYAxis(self.rotation(), next, target));
 }
 
 void EnemyMovement::WalkHome() {

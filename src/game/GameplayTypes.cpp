@@ -43,12 +43,16 @@ const char* FightToolName(FightTool tool) {
 }
 
 void LookAtYAxis(engine::Transform& transform, const Vec3& point) {
-  Vec3 dir = point - transform.position();
+  transform.setRotation(TurnTowardOnYAxis(transform.rotation(), transform.position(), point));
+}
+
+Quat TurnTowardOnYAxis(const Quat& current, const Vec3& from, const Vec3& point) {
+  Vec3 dir = point - from;
   dir.y = 0;
   // The look rotation of a zero vector is the identity: ease toward the world's forward axis.
   Quat look(1, 0, 0, 0);
   if (glm::dot(dir, dir) > 1e-12f) look = glm::quatLookAtLH(glm::normalize(dir), Vec3(0, 1, 0));
-  transform.setRotation(glm::slerp(transform.rotation(), look, 0.2f));
+  return glm::slerp(current, look, 0.2f);
 }
 
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDelta) {

@@ -46,6 +46,9 @@ const char* FightToolName(FightTool tool);
 
 // One easing step of the facing toward a point, never tilting (factor 0.2 per call).
 void LookAtYAxis(engine::Transform& transform, const engine::Vec3& point);
+// The rotation LookAtYAxis turns to, for an object at `from` rotated by `current`.
+engine::Quat TurnTowardOnYAxis(const engine::Quat& current, const engine::Vec3& from,
+                               const engine::Vec3& point);
 engine::Vec3 MoveTowards(const engine::Vec3& from, const engine::Vec3& to, float maxDelta);
 // Critically damped smoothing toward a goal; keeps its state in velocity.
 engine::Vec3 SmoothDamp(const engine::Vec3& current, const engine::Vec3& goal,

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/assets/Layers.h"
+#include "engine/assets/TypeRegistry.h"
 
 using namespace engine;
 using physics_test::ContactLog;
@@ -387,6 +389,54 @@ TEST_F(ColliderContacts, TriggerSwitchEndsTheSolidContactAndStartsATriggerOne) {
   EXPECT_EQ(log->calls.back(), "CollisionExit Ground");
   Steps(1);
   EXPECT_EQ(log->calls.back(), "TriggerEnter Ground");
+}
+
+// Contacts go only to the components whose type overrides the callback, found at compile time;
+// an override inherited from a script's base class counts as the script's own.
+class EnterCounter : public Component {
+  ENGINE_COMPONENT(EnterCounter)
+ public:
+  void OnTriggerEnter(Collider& /*other*/) override { ++enters; }
+  int enters = 0;
+};
+class InheritedEnterCounter : public EnterCounter {
+  ENGINE_COMPONENT(InheritedEnterCounter)
+};
+ENGINE_REGISTER_COMPONENT(InheritedEnterCounter)
+
+TEST(ComponentCallbacks, OnlyTheOverriddenCallbacksAreMarked) {
+  using C = Component;
+  EXPECT_EQ(C::CallbacksOf<Component>(), 0);
+  EXPECT_EQ(C::CallbacksOf<InheritedEnterCounter>(), C::kTriggerEnter);
+  EXPECT_EQ(C::CallbacksOf<ContactNormals>(), C::kCollisionStay);
+  EXPECT_EQ(C::CallbacksOf<ContactLog>(), C::kTriggerEnter | C::kTriggerStay | C::kTriggerExit |
+                                              C::kCollisionEnter | C::kCollisionStay |
+                                              C::kCollisionExit);
+  EXPECT_EQ(C::CallbacksOf<Rigidbody>() & (C::kUpdate | C::kLateUpdate), 0);
+}
+
+TEST_F(ColliderContacts, ComponentsThatOverrideAContactCallbackGetIt) {
+  // A trigger the ball rests in, with a script that only counts enters next to a full log: the
+  // counter's type skips the stays and the exit, the log beside it still gets every call.
+  GameObject* volume = TriggerBox("Volume", {0, 0, 0}, {4, 4, 4});
+  auto* counter = volume->AddComponent<InheritedEnterCounter>();
+  auto* log = volume->AddComponent<ContactLog>();
+  // A copy gets its components' callbacks from the type registry rather than from the template.
+  GameObject* model = TriggerBox("Model", {20, 0, 0}, {4, 4, 4});
+  model->AddComponent<InheritedEnterCounter>();
+  GameObject* copy = Instantiate(model);
+  copy->transform().setPosition({40, 0, 0});
+  auto* copyCounter = copy->GetComponent<InheritedEnterCounter>();
+  GameObject* ball = Ball("Ball", {0, 0, 0});
+  ball->GetComponent<Rigidbody>()->setUseGravity(false);
+  Ball("Other", {40, 0, 0})->GetComponent<Rigidbody>()->setUseGravity(false);
+  Steps(5);
+  Destroy(ball);
+  Steps(2);
+  EXPECT_EQ(counter->enters, 1);
+  ASSERT_NE(copyCounter, nullptr);
+  EXPECT_EQ(copyCounter->enters, 1);
+  EXPECT_EQ(log->Folded(), (Calls{"TriggerEnter Ball", "TriggerStay Ball", "TriggerExit Ball"}));
 }
 
 }  // namespace
