@@ -5,7 +5,7 @@
 # death of a level takes the second chance, and the leader must stand again and play on. Fails on
 # a crash, a non-zero exit, an error line in the log, too few levels played, a second chance after
 # which the play did not go on, or resident memory that grew by more than MAX_DRIFT_KB (default
-# 1024) between the 20th and the last level.
+# 1024) between the end of the warm-up (WARMUP_LEVELS, default 100) and the last level.
 #
 #   tools/soak.sh [GAME_BINARY]        (default: build/release/app/game)
 #   LEVELS=1000 SECONDS_PER_LEVEL=60 MAX_DRIFT_KB=1024 tools/soak.sh
@@ -16,6 +16,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 game="${1:-$root/build/release/app/game}"
 levels="${LEVELS:-1000}"
 max_drift="${MAX_DRIFT_KB:-1024}"
+# The allocator's footprint settles over the first levels (each start-menu video starts a decoder
+# thread, whose heap arena grows to its working size), so drift is measured from there on.
+warmup="${WARMUP_LEVELS:-100}"
 seconds="${SECONDS_PER_LEVEL:-60}"
 common_levels=20
 # A safety net only: every level ends well before this many frames.
@@ -73,10 +76,11 @@ if ((played < levels)); then
   failed=1
 fi
 
-early=$(rss_after 20)
+((warmup < levels)) || warmup=1
+early=$(rss_after "$warmup")
 late=$(rss_after "$levels")
 if [[ -n "$early" && -n "$late" ]]; then
-  echo "soak: resident memory after level 20: $early kB, after level $levels: $late kB ($((late - early)) kB more)"
+  echo "soak: resident memory after level $warmup: $early kB, after level $levels: $late kB ($((late - early)) kB more)"
   if ((late - early > max_drift)); then
     echo "soak: FAILED: memory grew by more than $max_drift kB"
     failed=1
