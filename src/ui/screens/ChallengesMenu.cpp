@@ -228,13 +228,21 @@ void ChallengesMenu::OnEntryPressed(int index) {
   }
 }
 
-void ChallengesMenu::ShowChallenge(int challengeIndex) {
-  if (!ChallengeAt(challengeIndex) || !challengeBoxGroup) {
+bool ChallengesMenu::OpenBox(engine::OpacityGroup* box, int challengeIndex) {
+  if (!ChallengeAt(challengeIndex) || !box) {
     engine::Log::Error("There is no challenge with index " + std::to_string(challengeIndex), this);
-    return;
+    return false;
   }
-  Ui::FadeIn(*challengeBoxGroup, 1, false);
-  Ui::PlayAppearAnimation(*challengeBoxGroup->gameObject());
+  Ui::Show(*box, true, true, 1);
+  return true;
+}
+
+void ChallengesMenu::CloseBox(engine::OpacityGroup* box) {
+  if (box) Ui::Hide(*box, true, true, 1);
+}
+
+void ChallengesMenu::ShowChallenge(int challengeIndex) {
+  if (!OpenBox(challengeBoxGroup.get(), challengeIndex)) return;
   if (auto* box = challengeBoxGroup->GetComponent<ChallengesMenuChallengeBox>()) {
     box->Open(challengeIndex, ChallengesManager::instance->GetChallengeDescription(challengeIndex),
               [challengeIndex] {
@@ -246,9 +254,7 @@ void ChallengesMenu::ShowChallenge(int challengeIndex) {
 }
 
 void ChallengesMenu::HideChallenge() {
-  if (!challengeBoxGroup) return;
-  Ui::FadeOut(*challengeBoxGroup, 1);
-  Ui::PlayDisappearAnimation(*challengeBoxGroup->gameObject());
+  CloseBox(challengeBoxGroup.get());
 }
 
 void ChallengesMenu::OnChallengeBoxCancelPressed() {
@@ -256,12 +262,7 @@ void ChallengesMenu::OnChallengeBoxCancelPressed() {
 }
 
 void ChallengesMenu::ShowVideoBox(int challengeIndex) {
-  if (!ChallengeAt(challengeIndex) || !videoBoxGroup) {
-    engine::Log::Error("There is no challenge with index " + std::to_string(challengeIndex), this);
-    return;
-  }
-  Ui::FadeIn(*videoBoxGroup, 1, false);
-  Ui::PlayAppearAnimation(*videoBoxGroup->gameObject());
+  if (!OpenBox(videoBoxGroup.get(), challengeIndex)) return;
   auto* box = videoBoxGroup->GetComponent<ChallengesMenuVideoLockBox>();
   if (!box) return;
   // The video may answer after the scene that showed the menu is gone.
@@ -281,9 +282,7 @@ void ChallengesMenu::ShowVideoBox(int challengeIndex) {
 }
 
 void ChallengesMenu::HideVideoBox() {
-  if (!videoBoxGroup) return;
-  Ui::FadeOut(*videoBoxGroup, 1);
-  Ui::PlayDisappearAnimation(*videoBoxGroup->gameObject());
+  CloseBox(videoBoxGroup.get());
 }
 
 void ChallengesMenu::OnBackButtonPressed() {

@@ -63,6 +63,9 @@ class ChallengesMenu : public UiElement {
 
  private:
   void Initialize();
+  // Pops a box up for a challenge (false, with an error, when there is none); pops it down.
+  bool OpenBox(engine::OpacityGroup* box, int challengeIndex);
+  void CloseBox(engine::OpacityGroup* box);
   void LayOutEntries();
   void BuildPageDots();
   void UpdatePager();

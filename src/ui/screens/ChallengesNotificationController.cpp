@@ -29,11 +29,9 @@ void ChallengesNotificationController::Start() {
 }
 
 void ChallengesNotificationController::Update() {
-  if (showing && AnyChallengePlayed()) {
-    SetShown(false);
-  } else if (!showing && !AnyChallengePlayed() && LevelReached()) {
-    SetShown(true);
-  }
+  // Once shown, the badge stays until a challenge has been played.
+  const bool wanted = showing ? !AnyChallengePlayed() : ShouldShow();
+  if (wanted != showing) SetShown(wanted);
 }
 
 void ChallengesNotificationController::SetShown(bool shown) {
