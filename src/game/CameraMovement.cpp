@@ -27,9 +27,18 @@ void CameraMovement::AtStart() {
   unitVector = cameraDistance > 0 ? toTarget / cameraDistance : engine::Vec3(0, 0, 1);
 }
 
+engine::Vec3 CameraMovement::Goal() const {
+  return target->transform().position() - cameraDistance * unitVector;
+}
+
 void CameraMovement::NewCameraPos() {
   if (!target) return;
-  engine::Vec3 goal = target->transform().position() - cameraDistance * unitVector;
-  transform().setPosition(Gameplay::SmoothDamp(transform().position(), goal, velocity, 0.1f,
+  transform().setPosition(Gameplay::SmoothDamp(transform().position(), Goal(), velocity, 0.1f,
                                                engine::Time::deltaTime()));
+}
+
+void CameraMovement::SnapToTarget() {
+  if (!target) return;
+  transform().setPosition(Goal());
+  velocity = engine::Vec3(0);
 }

@@ -15,8 +15,11 @@ class CameraMovement : public engine::Component {
   void Start() override;
   void AtStart();
   void NewCameraPos();
+  // Jumps to its place behind the target at once, without the smoothing's sweep.
+  void SnapToTarget();
 
  private:
   void RecordFirstPosition();
+  engine::Vec3 Goal() const;
   bool firstPosRecorded_ = false;
 };

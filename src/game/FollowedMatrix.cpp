@@ -7,6 +7,7 @@
 #include "game/FightScript.h"
 #include "game/PlayerMovement.h"
 #include "game/SoldierMovement.h"
+#include "game/StickmanAnimations.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -25,6 +26,14 @@ void FollowedMatrix::Reflect(engine::Fields<FollowedMatrix>& f) {
 void FollowedMatrix::Start() {
   widthNum = 3;
   soldierNum = 0;
+}
+
+void FollowedMatrix::FormUp() {
+  SetMatrix();
+  SetPosition(soldiersInFollow, matrixPos, false);
+  ObjectList everybody = soldiersInFollow;
+  everybody.emplace_back(gameObject());
+  StickmanAnimations::StopWinAnim(everybody);
 }
 
 void FollowedMatrix::SetMatrix() {

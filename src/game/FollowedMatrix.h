@@ -26,6 +26,8 @@ class FollowedMatrix : public engine::Component {
   void Start() override;
 
   void SetMatrix();
+  // Lays the formation out for whoever follows now, and ends their and the leader's cheering.
+  void FormUp();
   void SetPosition(const ObjectList& objs, const ObjectList& poses, bool haveEnemy);
   engine::GameObject* ClosestPosition(engine::GameObject* soldier, const ObjectList& poses,
                                       bool haveEnemy);

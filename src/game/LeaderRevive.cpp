@@ -16,7 +16,6 @@
 #include "game/PlayerMovement.h"
 #include "game/SoldierCollisions.h"
 #include "game/SoldierMovement.h"
-#include "game/StickmanAnimations.h"
 
 using engine::GameObject;
 
@@ -159,11 +158,7 @@ void LeaderRevive::GatherArmy() {
   auto* army = GetComponent<FollowedMatrix>();
   if (!army) return;
   army->soldiersInFollow = army->allSoldiers;
-  army->SetMatrix();
-  army->SetPosition(army->soldiersInFollow, army->matrixPos, false);
-  ObjectList everybody = army->soldiersInFollow;
-  everybody.emplace_back(gameObject());
-  StickmanAnimations::StopWinAnim(everybody);
+  army->FormUp();
 }
 
 // The camera was left where he fell; it picks him up at once instead of sweeping across.
@@ -171,7 +166,5 @@ void LeaderRevive::SnapCamera() {
   engine::Camera* camera = engine::Camera::main();
   auto* follow = camera ? camera->GetComponent<CameraMovement>() : nullptr;
   if (!follow || follow->target.get() != gameObject()) return;
-  follow->transform().setPosition(transform().position() -
-                                  follow->cameraDistance * follow->unitVector);
-  follow->velocity = engine::Vec3(0);
+  follow->SnapToTarget();
 }

@@ -44,13 +44,8 @@ void PlayerMovement::Update() {
     if (followAfterFight && enemyhouses.empty() && followedMatrix) {
       for (const ObjectRef& s : followedMatrix->allSoldiers)
         followedMatrix->soldiersInFollow.push_back(s);
-      followedMatrix->SetMatrix();
-      followedMatrix->SetPosition(followedMatrix->soldiersInFollow, followedMatrix->matrixPos,
-                                  false);
+      followedMatrix->FormUp();
       followAfterFight = false;
-      ObjectList cheerers = followedMatrix->soldiersInFollow;
-      cheerers.emplace_back(gameObject());
-      StickmanAnimations::StopWinAnim(cheerers);
     }
   }
   if (engine::Input::GetMouseButtonUp(0)) mouseIsDown = false;
