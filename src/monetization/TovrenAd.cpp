@@ -45,7 +45,7 @@ void TovrenAd::ShowTargetTexture(engine::VideoPlayer& player) {
 
 void TovrenAd::Show() {
   StopAllRoutines();
-  show_ = StartRoutine(ShowInternal());
+  StartRoutine(ShowInternal());
 }
 
 engine::Routine TovrenAd::ShowInternal() {

@@ -43,6 +43,4 @@ class TovrenAd : public engine::Component {
   static void ShowTargetTexture(engine::VideoPlayer& player);
   void ReportImpression();
   bool SkipIfVideoFailed();
-
-  engine::RoutineHandle show_;
 };

@@ -3,7 +3,7 @@
 // configuration document that lists them.
 //
 //   std::string error;
-//   if (auto document = TovrenAdData::ParseServerDocument(body, error)) Use(*document);
+//   if (auto document = TovrenDocument::Parse(body, error)) Use(*document);
 //
 // An adId names a file in the download folder, so it is checked wherever it comes from (the
 // server, the save file, the shipped list): IsValidAdId.

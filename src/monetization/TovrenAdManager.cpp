@@ -383,14 +383,18 @@ Routine TovrenAdManager::DownloadAd(std::string adId, bool* outOk) {
 
 // --- choice of ads ---------------------------------------------------------------------------
 
-bool TovrenAdManager::IsAdAvailableToShow(const TovrenAdData& data) const {
+// Neither clicked, shown to the end of its count, installed, nor this game itself.
+bool TovrenAdManager::IsAdStillWanted(const TovrenAdData& data) {
   return !data.clicked && data.showCount < MAX_AD_SHOW_COUNT && !data.installed &&
-         data.adFileExisted && data.gameId != GetGameId();
+         data.gameId != SocialManager::PACKAGE_ID;
+}
+
+bool TovrenAdManager::IsAdAvailableToShow(const TovrenAdData& data) const {
+  return IsAdStillWanted(data) && data.adFileExisted;
 }
 
 bool TovrenAdManager::IsAdAvailableToDownload(const TovrenAdData& data) const {
-  return !data.clicked && data.showCount < MAX_AD_SHOW_COUNT && !data.installed &&
-         !data.adFileExisted && data.gameId != GetGameId();
+  return IsAdStillWanted(data) && !data.adFileExisted;
 }
 
 const TovrenAdData* TovrenAdManager::GetNextAdForDownload() const {
@@ -417,10 +421,9 @@ const TovrenAdData* TovrenAdManager::GetNextAdForShow() const {
   return index < 0 ? nullptr : &tovrenAdDataList[static_cast<std::size_t>(index)];
 }
 
+// Asked for every ad at each load and refresh: a look at the file, not a read of the video.
 bool TovrenAdManager::IsAdFileExists(const std::string& adId) {
-  if (!TovrenAdData::IsValidAdId(adId)) return false;
-  const std::string relative = RelativeAdPath(adId);
-  return DFile::StreamingAssetExists(relative) || DFile::PersistentDataExists(relative);
+  return !GetAdFileLocation(adId).empty();
 }
 
 std::string TovrenAdManager::GetAdFileLocation(const std::string& adId) {

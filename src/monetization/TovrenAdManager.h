@@ -98,6 +98,7 @@ class TovrenAdManager : public engine::Component {
   void OnStart();
 
  private:
+  static bool IsAdStillWanted(const TovrenAdData& data);
   // Makes the download folder and removes what writes killed half-way left there.
   void PrepareFolder();
   void LoadData();
