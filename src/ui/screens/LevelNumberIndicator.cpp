@@ -23,5 +23,5 @@ void LevelNumberIndicator::Refresh() {
                          : "Level " + std::to_string(LevelManager::instance
                                                          ? LevelManager::instance->commonLevelNumber
                                                          : 1);
-  ScreenParts::SetText(gameObject(), "Text", text);
+  ScreenParts::SetText(gameObject(), "Plate/Text", text);
 }
