@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleBoxContact.h"
+#include "engine/physics/ContactSolver.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeOverlap.h"
 
@@ -95,7 +96,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<TriggerDispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver_(std::make_unique<ContactSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), configuration_.get())),
       filter_(std::make_unique<PairFilter>()) {

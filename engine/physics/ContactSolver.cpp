@@ -1,0 +1,219 @@
+#include "engine/physics/ContactSolver.h"
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Four floats in one register (SSE on a desktop, NEON on a phone).
+using Lanes = float __attribute__((vector_size(16)));
+
+Lanes Load(const btVector3& v) {
+  Lanes lanes;
+  std::memcpy(&lanes, v.m_floats, sizeof lanes);
+  return lanes;
+}
+
+// Adds `step` to x, y and z of `v`. The fourth float of a velocity is never read, and the
+// library never writes it; zeroing that lane of the step keeps it so.
+void AddXyz(btVector3& v, Lanes step) {
+  using Bits = int __attribute__((vector_size(16)));
+  constexpr Bits kXyz = {-1, -1, -1, 0};
+  Lanes sum = Load(v) + reinterpret_cast<Lanes>(reinterpret_cast<Bits>(step) & kXyz);
+  std::memcpy(v.m_floats, &sum, sizeof sum);
+}
+
+// The four dot products a row needs, each summed x + y, then + z, as btVector3::dot sums.
+Lanes Dots(Lanes a, Lanes b, Lanes c, Lanes d) {
+  Lanes ab = __builtin_shufflevector(a, b, 0, 4, 1, 5);   // ax bx ay by
+  Lanes cd = __builtin_shufflevector(c, d, 0, 4, 1, 5);   // cx dx cy dy
+  Lanes abz = __builtin_shufflevector(a, b, 2, 6, 3, 7);  // az bz
+  Lanes cdz = __builtin_shufflevector(c, d, 2, 6, 3, 7);  // cz dz
+  Lanes x = __builtin_shufflevector(ab, cd, 0, 1, 4, 5);
+  Lanes y = __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
+  Lanes z = __builtin_shufflevector(abz, cdz, 0, 1, 4, 5);
+  return (x + y) + z;
+}
+
+// How fast the two bodies close along the row: body A's share and body B's.
+struct Closing {
+  btScalar a;
+  btScalar b;
+};
+
+Closing ClosingOf(const btSolverConstraint& c, const btVector3& linearA, const btVector3& angularA,
+                  const btVector3& linearB, const btVector3& angularB) {
+  Lanes dots =
+      Dots(Load(c.m_contactNormal1) * Load(linearA), Load(c.m_relpos1CrossNormal) * Load(angularA),
+           Load(c.m_contactNormal2) * Load(linearB), Load(c.m_relpos2CrossNormal) * Load(angularB));
+  return {dots[0] + dots[1], dots[2] + dots[3]};
+}
+
+// The impulse that the row still owes, given what it has applied so far.
+btScalar Owed(const btSolverConstraint& c, btScalar rhs, btScalar applied, Closing closing) {
+  btScalar delta = rhs - applied * c.m_cfm;
+  delta -= closing.a * c.m_jacDiagABInv;
+  delta -= closing.b * c.m_jacDiagABInv;
+  return delta;
+}
+
+// The row's impulse on one body's pair of velocities (linear, angular); a fixed body takes none.
+void Apply(const btSolverBody& body, const btVector3& normal, const btVector3& angularComponent,
+           btScalar impulse, btVector3& linear, btVector3& angular) {
+  if (!body.m_originalBody) return;
+  Lanes linearStep = Load(normal) * Load(body.m_invMass) * impulse * Load(body.m_linearFactor);
+  Lanes angularStep = Load(angularComponent) * (impulse * Load(body.m_angularFactor));
+  AddXyz(linear, linearStep);
+  AddXyz(angular, angularStep);
+}
+
+// What the solver's convergence measure takes from a row, worked out as the library does.
+btScalar Residual(const btSolverConstraint& c, btScalar delta) {
+  return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
+}
+
+[[gnu::always_inline]] inline btScalar RowGenericLanes(btSolverBody& a, btSolverBody& b,
+                                                       const btSolverConstraint& c) {
+  Closing closing = ClosingOf(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity,
+                              b.m_deltaLinearVelocity, b.m_deltaAngularVelocity);
+  btScalar delta = Owed(c, c.m_rhs, c.m_appliedImpulse, closing);
+  const btScalar sum = c.m_appliedImpulse + delta;
+  if (sum < c.m_lowerLimit) {
+    delta = c.m_lowerLimit - c.m_appliedImpulse;
+    c.m_appliedImpulse = c.m_lowerLimit;
+  } else if (sum > c.m_upperLimit) {
+    delta = c.m_upperLimit - c.m_appliedImpulse;
+    c.m_appliedImpulse = c.m_upperLimit;
+  } else {
+    c.m_appliedImpulse = sum;
+  }
+  Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.m_deltaLinearVelocity,
+        a.m_deltaAngularVelocity);
+  Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.m_deltaLinearVelocity,
+        b.m_deltaAngularVelocity);
+  return Residual(c, delta);
+}
+
+[[gnu::always_inline]] inline btScalar RowLowerLimitLanes(btSolverBody& a, btSolverBody& b,
+                                                          const btSolverConstraint& c) {
+  Closing closing = ClosingOf(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity,
+                              b.m_deltaLinearVelocity, b.m_deltaAngularVelocity);
+  btScalar delta = Owed(c, c.m_rhs, c.m_appliedImpulse, closing);
+  const btScalar sum = c.m_appliedImpulse + delta;
+  if (sum < c.m_lowerLimit) {
+    delta = c.m_lowerLimit - c.m_appliedImpulse;
+    c.m_appliedImpulse = c.m_lowerLimit;
+  } else {
+    c.m_appliedImpulse = sum;
+  }
+  Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.m_deltaLinearVelocity,
+        a.m_deltaAngularVelocity);
+  Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.m_deltaLinearVelocity,
+        b.m_deltaAngularVelocity);
+  return Residual(c, delta);
+}
+
+// The split impulse: pushes overlapping bodies apart on velocities of their own, which are
+// never left in the bodies' motion.
+[[gnu::always_inline]] inline btScalar RowPenetrationLanes(btSolverBody& a, btSolverBody& b,
+                                                           const btSolverConstraint& c) {
+  btScalar delta = 0;
+  if (c.m_rhsPenetration) {
+    Closing closing =
+        ClosingOf(c, a.m_pushVelocity, a.m_turnVelocity, b.m_pushVelocity, b.m_turnVelocity);
+    delta = Owed(c, c.m_rhsPenetration, c.m_appliedPushImpulse, closing);
+    const btScalar sum = c.m_appliedPushImpulse + delta;
+    if (sum < c.m_lowerLimit) {
+      delta = c.m_lowerLimit - c.m_appliedPushImpulse;
+      c.m_appliedPushImpulse = c.m_lowerLimit;
+    } else {
+      c.m_appliedPushImpulse = sum;
+    }
+    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.m_pushVelocity, a.m_turnVelocity);
+    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.m_pushVelocity, b.m_turnVelocity);
+  }
+  return Residual(c, delta);
+}
+
+}  // namespace
+
+btSingleConstraintRowSolver ContactSolver::RowGeneric() {
+  return RowGenericLanes;
+}
+btSingleConstraintRowSolver ContactSolver::RowLowerLimit() {
+  return RowLowerLimitLanes;
+}
+btSingleConstraintRowSolver ContactSolver::RowPenetration() {
+  return RowPenetrationLanes;
+}
+
+btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** bodies,
+                                             int numBodies, btPersistentManifold** manifolds,
+                                             int numManifolds, btTypedConstraint** constraints,
+                                             int numConstraints, const btContactSolverInfo& info,
+                                             btIDebugDraw* debugDrawer) {
+  constexpr int kOtherOrders =
+      SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS;
+  if ((info.m_solverMode & kOtherOrders) || numConstraints > 0 ||
+      m_tmpSolverNonContactConstraintPool.size() > 0 ||
+      m_tmpSolverContactRollingFrictionConstraintPool.size() > 0) {
+    return btSequentialImpulseConstraintSolver::solveSingleIteration(
+        iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info,
+        debugDrawer);
+  }
+  btScalar residual = 0;
+  if (iteration >= info.m_numIterations) return residual;
+  for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
+    const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+    btScalar r = RowLowerLimitLanes(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                    m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+    residual = btMax(residual, r * r);
+  }
+  // Friction is bounded by what its contact pushes with, and off while the contact lets go.
+  for (int j = 0; j < m_tmpSolverContactFrictionConstraintPool.size(); ++j) {
+    btSolverConstraint& row =
+        m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+    btScalar push = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+    if (push > btScalar(0)) {
+      row.m_lowerLimit = -(row.m_friction * push);
+      row.m_upperLimit = row.m_friction * push;
+      btScalar r = RowGenericLanes(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                   m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+      residual = btMax(residual, r * r);
+    }
+  }
+  return residual;
+}
+
+void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject**, int,
+                                                                  btPersistentManifold**, int,
+                                                                  btTypedConstraint**, int,
+                                                                  const btContactSolverInfo& info,
+                                                                  btIDebugDraw*) {
+  if (!info.m_splitImpulse) return;
+  for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+    btScalar residual = 0;
+    for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
+      const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+      btScalar r = RowPenetrationLanes(m_tmpSolverBodyPool[row.m_solverBodyIdA],
+                                       m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+      residual = btMax(residual, r * r);
+    }
+    if (residual <= info.m_leastSquaresResidualThreshold) break;
+  }
+}
+
+btScalar ContactSolver::solveGroupCacheFriendlySetup(
+    btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+    btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+    btIDebugDraw* debugDrawer) {
+  btScalar result = btSequentialImpulseConstraintSolver::solveGroupCacheFriendlySetup(
+      bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  m_resolveSingleConstraintRowGeneric = RowGenericLanes;
+  m_resolveSingleConstraintRowLowerLimit = RowLowerLimitLanes;
+  m_resolveSplitPenetrationImpulse = RowPenetrationLanes;
+  return result;
+}
+
+}  // namespace engine
