@@ -12,11 +12,6 @@ std::size_t& LiveObjects() {
 }
 }  // namespace
 
-std::vector<ObjectTable::Slot>& ObjectTable::slots() {
-  static std::vector<Slot> table(1);  // slot 0 stays empty
-  return table;
-}
-
 std::uint32_t ObjectTable::Acquire(Object* object) {
   auto& table = slots();
   auto& free = FreeSlots();
@@ -50,10 +45,6 @@ Object::Object() : slot_(ObjectTable::Acquire(this)) {}
 
 Object::~Object() {
   ObjectTable::Release(slot_);
-}
-
-std::uint32_t Object::slotGeneration() const {
-  return ObjectTable::At(slot_).generation;
 }
 
 std::string Object::ToString() const {

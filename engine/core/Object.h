@@ -66,8 +66,16 @@ class ObjectTable {
   static std::size_t LiveCount();
 
  private:
-  static std::vector<Slot>& slots();
+  // Inline: every handle's read comes through here, thousands of times a frame.
+  static std::vector<Slot>& slots() {
+    static std::vector<Slot> table(1);  // slot 0 stays empty
+    return table;
+  }
 };
+
+inline std::uint32_t Object::slotGeneration() const {
+  return ObjectTable::At(slot_).generation;
+}
 
 // A handle to an object that reads as empty once the object is destroyed.
 template <class T>

@@ -96,6 +96,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 void Transform::MarkDirty() {
   ++version_;
   dirty_ = true;
+  inverseDirty_ = true;
   for (Transform* child : children_) child->MarkDirty();
 }
 
@@ -128,8 +129,12 @@ const Mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+const Mat4& Transform::worldToLocalMatrix() const {
+  if (inverseDirty_) {
+    inverseWorld_ = glm::inverse(localToWorldMatrix());
+    inverseDirty_ = false;
+  }
+  return inverseWorld_;
 }
 
 Vec3 Transform::position() const {

@@ -54,7 +54,7 @@ class Transform {
   void SetPositionAndRotation(const Vec3& p, const Quat& r);
 
   const Mat4& localToWorldMatrix() const;
-  Mat4 worldToLocalMatrix() const;
+  const Mat4& worldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& p) const;
   Vec3 InverseTransformPoint(const Vec3& p) const;
   Vec3 TransformDirection(const Vec3& d) const;
@@ -84,6 +84,9 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  // The inverse, kept until the next change: placing a child in world space needs its parent's.
+  mutable Mat4 inverseWorld_{1.0f};
+  mutable bool inverseDirty_ = true;
   unsigned version_ = 0;
 };
 
