@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleBoxContact.h"
 #include "engine/physics/ContactSolver.h"
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeOverlap.h"
 
@@ -95,7 +96,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<TriggerDispatcher>(configuration_.get(), *this)),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<LayeredBroadphase>()),
       solver_(std::make_unique<ContactSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), configuration_.get())),
@@ -103,9 +104,6 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
   UseCapsuleBoxContacts(*dispatcher_);
-  // Moved objects are paired in one pass of the moving tree against both trees per step, rather
-  // than one query of both trees for each object as it moves.
-  broadphase_->m_deferedcollide = true;
   // Static colliders sleep and are re-boxed only when their transform moves.
   world_->setForceUpdateAllAabbs(false);
   world_->setGravity(ToBt(Physics::gravity()));
