@@ -93,8 +93,12 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
   return false;
 }
 
+// A transform still dirty has every descendant dirty too (a matrix is only worked out after its
+// parent's), so a subtree already marked is not walked again: an animated rig's bones are set one
+// after another, each re-marking what lies below it.
 void Transform::MarkDirty() {
   ++version_;
+  if (dirty_) return;
   dirty_ = true;
   inverseDirty_ = true;
   for (Transform* child : children_) child->MarkDirty();

@@ -67,7 +67,10 @@ class Transform {
   void Rotate(const Vec3& eulerDegrees);  // in local space
   void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3(0, 1, 0));
 
-  // Bumped on every change of this transform or an ancestor; lets systems skip unchanged ones.
+  // Bumped on every change of this transform, and on a change of an ancestor while this one's
+  // world placement has been read since its last change; lets systems skip unchanged ones. Take
+  // it together with a read of the world placement (position(), rotation(), the matrix), and
+  // every later change shows as a new version.
   unsigned version() const { return version_; }
 
  private:

@@ -471,6 +471,7 @@ void PhysicsWorld::WriteBack() {
     Quat rotation = ToQuat(placed.getRotation());
     Transform& t = b->transform();
     t.SetPositionAndRotation(ToVec3(placed.getOrigin()) - rotation * proxy.offset, rotation);
+    t.localToWorldMatrix();  // read with its version, so that a later move of a parent shows
     proxy.syncedVersion = t.version();
   }
 }

@@ -28,6 +28,32 @@ TEST_F(Transforms, WorldFollowsParentChain) {
   EXPECT_TRUE(Near(child->transform().forward(), {1, 0, 0}));
 }
 
+// A chain changed over and over between reads, bottom and top, as an animated rig is: every read
+// gives the placement from the latest values, and a version taken with a read changes with any
+// later change above.
+TEST_F(Transforms, RepeatedChangesBetweenReadsGiveTheLatestPlacementAndANewVersion) {
+  GameObject* root = GameObject::Create("Root");
+  GameObject* arm = GameObject::Create("Arm");
+  GameObject* hand = GameObject::Create("Hand");
+  arm->transform().SetParent(&root->transform(), false);
+  hand->transform().SetParent(&arm->transform(), false);
+  hand->transform().setLocalPosition({0, 0, 1});
+  unsigned seen = 0;
+  for (int round = 1; round <= 3; ++round) {
+    EXPECT_TRUE(Near(hand->transform().position(), {float(round - 1), 0, 1})) << round;
+    seen = hand->transform().version();
+    hand->transform().setLocalPosition({0, 0, 1});  // marks the hand alone
+    arm->transform().setLocalEulerAngles({0, 0, 0});
+    root->transform().setPosition({float(round), 0, 0});  // the hand is dirty already
+    EXPECT_NE(hand->transform().version(), seen) << round;
+  }
+  EXPECT_TRUE(Near(hand->transform().position(), {3, 0, 1}));
+  seen = hand->transform().version();
+  root->transform().setPosition({7, 0, 0});
+  EXPECT_NE(hand->transform().version(), seen) << "a change above, after a read";
+  EXPECT_TRUE(Near(hand->transform().InverseTransformPoint({7, 0, 1}), {0, 0, 0}));
+}
+
 TEST_F(Transforms, ReparentKeepsWorldOrLocal) {
   GameObject* a = GameObject::Create("A");
   GameObject* b = GameObject::Create("B");

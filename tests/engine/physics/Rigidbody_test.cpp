@@ -99,6 +99,35 @@ TEST_F(RigidbodyTest, PositionSetDirectlyIsATeleportThatKeepsTheVelocity) {
   EXPECT_NEAR(body->velocity().x, 1, 1e-5f);
 }
 
+// Moves its object once, in the frame's update, as a game script moves a level's root.
+class MoveOnce : public Component {
+  ENGINE_COMPONENT(MoveOnce)
+ public:
+  void Update() override {
+    if (!armed) return;
+    transform().setPosition(to);
+    armed = false;
+  }
+  bool armed = false;
+  Vec3 to{0, 0, 0};
+};
+
+// The step writes the body's place into its transform; a parent moved later in the same frame,
+// before anything reads the body's place, still carries the body with it.
+TEST_F(RigidbodyTest, AParentMovedAfterAStepCarriesTheBody) {
+  GameObject* parent = GameObject::Create("Parent");
+  auto* mover = parent->AddComponent<MoveOnce>();
+  Rigidbody* body = FloatingBall();
+  body->transform().SetParent(&parent->transform(), true);
+  body->setVelocity({1, 0, 0});
+  Steps(1);
+  mover->to = {0, 0, 10};
+  mover->armed = true;
+  Steps(2);
+  EXPECT_NEAR(body->transform().position().z, 10, 1e-4f);
+  EXPECT_NEAR(body->transform().position().x, 0.06f, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, DragSlowsByItsPerStepRule) {
   Rigidbody* body = FloatingBall();
   for (float drag : {5.0f, 120.0f}) {  // a strong drag too, as the leader's run uses
