@@ -4,10 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class BinaryWriter {
  public:
+  BinaryWriter() = default;
+  // Writes into `storage`, emptied first: its room is kept, so a reused buffer allocates nothing.
+  explicit BinaryWriter(std::vector<std::uint8_t> storage) : data_(std::move(storage)) {
+    data_.clear();
+  }
+
   void WriteBool(bool value);
   void WriteInt(std::int32_t value);
   void WriteLong(std::int64_t value);
@@ -21,6 +28,8 @@ class BinaryWriter {
   void Reserve(std::size_t bytes) { data_.reserve(bytes); }
 
   const std::vector<std::uint8_t>& data() const { return data_; }
+  // Hands the buffer over (for another writer to reuse); the writer is empty afterwards.
+  std::vector<std::uint8_t> TakeBuffer() { return std::move(data_); }
 
  private:
   void WriteLittleEndian(std::uint64_t bits, int byteCount);

@@ -17,6 +17,9 @@ GameSave::GameSave(Type type, std::int32_t version) : type(type), version(versio
   if (type == Type::WRITE) {
     if (version < 0)
       Log::Error("You should provide a valid version number for a WRITE game save file");
+    if (auto* manager = Internal::GameSaveManager::instance) {
+      writer = BinaryWriter(manager->TakeBuffer());
+    }
     writer.Reserve(TYPICAL_FILE_SIZE);
     writer.WriteInt(version);
   } else {
@@ -24,6 +27,12 @@ GameSave::GameSave(Type type, std::int32_t version) : type(type), version(versio
       Log::Error("You should not provide a version number for a READ game save file");
     this->version = -1;
   }
+}
+
+GameSave::~GameSave() {
+  if (type != Type::WRITE) return;
+  if (auto* manager = Internal::GameSaveManager::instance)
+    manager->GiveBackBuffer(writer.TakeBuffer());
 }
 
 bool GameSave::IsCloudSaveAvailable() {

@@ -50,6 +50,10 @@ class GameSave {
   static constexpr std::size_t TYPICAL_FILE_SIZE = 64;
 
   GameSave(Type type, std::int32_t version);
+  // A write save hands its buffer back to the save manager for the next one.
+  ~GameSave();
+  GameSave(const GameSave&) = default;
+  GameSave& operator=(const GameSave&) = default;
 
   // True when the file or its backup exists: a file lost on its own is recovered from its backup.
   static bool Exists(const std::string& name);

@@ -53,6 +53,19 @@ void GameSaveManager::Save(const std::string& name, std::span<const std::uint8_t
   saveQueue_.push_back({name, {data.begin(), data.end()}});
 }
 
+std::vector<std::uint8_t> GameSaveManager::TakeBuffer() {
+  if (spareBuffers_.empty()) return {};
+  std::vector<std::uint8_t> buffer = std::move(spareBuffers_.back());
+  spareBuffers_.pop_back();
+  return buffer;
+}
+
+// A buffer grown for a large file is let go rather than kept for the small ones.
+void GameSaveManager::GiveBackBuffer(std::vector<std::uint8_t> buffer) {
+  if (buffer.capacity() == 0 || buffer.capacity() > MAX_SPARE_BUFFER_SIZE) return;
+  if (spareBuffers_.size() < MAX_SPARE_BUFFERS) spareBuffers_.push_back(std::move(buffer));
+}
+
 void GameSaveManager::Init() {
   if (!writer_) writer_ = StartRoutine(WriteQueue());
 }

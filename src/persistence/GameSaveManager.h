@@ -34,6 +34,10 @@ class GameSaveManager : public engine::Component {
   // Queues a copy of the bytes of one file; a file already waiting keeps its place and takes the
   // new data (into its buffer, so that repeated saves of one file allocate nothing).
   void Save(const std::string& name, std::span<const std::uint8_t> data);
+  // Buffers for the writers of saves, handed back when a save is done with them: a save then
+  // allocates nothing on the main loop.
+  std::vector<std::uint8_t> TakeBuffer();
+  void GiveBackBuffer(std::vector<std::uint8_t> buffer);
   // The loading step: starts the writer routine (once; later calls leave it running).
   void Init();
 
@@ -51,6 +55,9 @@ class GameSaveManager : public engine::Component {
   void OnApplicationQuit() override;
 
  private:
+  static constexpr std::size_t MAX_SPARE_BUFFERS = 4;
+  static constexpr std::size_t MAX_SPARE_BUFFER_SIZE = 4096;
+
   engine::Routine WriteQueue();
   // Starts the backup and atomic write of one element on the asynchronous jobs' worker.
   void StartWrite(SaveQueueElement element);
@@ -61,6 +68,7 @@ class GameSaveManager : public engine::Component {
   SaveQueueElement* Find(const std::string& name);
 
   std::deque<SaveQueueElement> saveQueue_;
+  std::vector<std::vector<std::uint8_t>> spareBuffers_;
   engine::RoutineHandle writer_;
   int pendingWrites_ = 0;
   bool failing_ = false;
