@@ -79,10 +79,9 @@ class UiSystem final : public EngineSystem {
     bool hits = true;
     Rect clip;
   };
-  void VisitRoot(UiRoot& root, const Rect& parentRect, const glm::mat3& parentMatrix,
-                 VisitState state);
-  void Visit(GameObject& object, const Rect& parentRect, const glm::mat3& parentMatrix,
-             VisitState state, std::size_t segment);
+  // Lays out an object and its subtree inside its parent's rectangle, and gathers its element
+  // into the segment; parent is null for a top root, which Layout has laid out already.
+  void Visit(GameObject& object, const UiRect* parent, VisitState state, std::size_t segment);
   void HandlePointer();
   // The first object from `from` up to its root with a live handler of the event.
   static GameObject* Bubble(GameObject* from, std::uint32_t event);
