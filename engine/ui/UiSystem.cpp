@@ -143,7 +143,7 @@ bool UiSystem::exists() {
 }
 
 void UiSystem::Layout() {
-  segments_.clear();
+  segmentCount_ = 0;
   // Laying out runs no component code, so no root is enabled or disabled during the loop.
   for (const Ref<UiRoot>& ref : RootList()) {
     UiRoot* root = ref.get();
@@ -151,14 +151,25 @@ void UiSystem::Layout() {
     auto* rect = First<UiRect>(*root->gameObject(), kRect);
     if (!rect) continue;
     rect->LayoutAsRoot(root->canvasSize(), root->scaleFactor());
-    segments_.push_back({root->sortOrder, static_cast<int>(segments_.size()), {}});
-    Visit(*root->gameObject(), nullptr, {}, segments_.size() - 1);
+    Visit(*root->gameObject(), nullptr, {}, OpenSegment(root->sortOrder));
   }
+  segments_.resize(segmentCount_);
   order_.resize(segments_.size());
   for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
-    return segments_[a].sortOrder < segments_[b].sortOrder;
+  // By sortOrder, then in the order the segments were opened.
+  std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+    int orderA = segments_[a].sortOrder, orderB = segments_[b].sortOrder;
+    return orderA < orderB || (orderA == orderB && a < b);
   });
+}
+
+std::size_t UiSystem::OpenSegment(int sortOrder) {
+  // A segment keeps its elements' storage from one layout to the next.
+  if (segmentCount_ == segments_.size()) segments_.emplace_back();
+  Segment& segment = segments_[segmentCount_];
+  segment.sortOrder = sortOrder;
+  segment.elements.clear();
+  return segmentCount_++;
 }
 
 void UiSystem::Visit(GameObject& object, const UiRect* parent, VisitState state,
@@ -173,8 +184,7 @@ void UiSystem::Visit(GameObject& object, const UiRect* parent, VisitState state,
     if (parts.root && !parts.root->enabled()) return;
     rect->Layout(parent->rect(), parent->localToScreen());
     if (parts.root && parts.root->overrideSorting) {  // draws at its own place in the order
-      segments_.push_back({parts.root->sortOrder, static_cast<int>(segments_.size()), {}});
-      segment = segments_.size() - 1;
+      segment = OpenSegment(parts.root->sortOrder);
     }
   }
   if (LayoutGroup* layout = parts.layout; layout && layout->enabled()) {
