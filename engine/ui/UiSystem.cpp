@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
@@ -31,6 +33,76 @@ Rect Intersect(const Rect& a, const Rect& b) {
 bool InClip(const Rect& clip, Vec2 p) {
   return clip.width <= 0 || (p.x >= clip.x && p.y >= clip.y && p.x <= clip.x + clip.width &&
                              p.y <= clip.y + clip.height);
+}
+
+// What a component is to the UI system, as bits. The layout pass looks at every component of
+// every UI node twice a frame, and a dynamic_cast that fails walks the type's whole hierarchy;
+// a type's bases never change, so each type is classified once and then known by its type_info.
+enum UiKind : std::uint8_t {
+  kRect = 1 << 0,
+  kRoot = 1 << 1,
+  kLayoutGroup = 1 << 2,
+  kOpacityGroup = 1 << 3,
+  kGraphic = 1 << 4,
+  kScrollView = 1 << 5,
+  kPointerHandler = 1 << 6,
+};
+
+template <class T>
+std::uint8_t KindIf(const Component& c, UiKind kind) {
+  return dynamic_cast<const T*>(&c) ? kind : 0;
+}
+
+std::uint8_t KindOf(const Component& c) {
+  static std::unordered_map<const std::type_info*, std::uint8_t> kinds;
+  auto [entry, added] = kinds.try_emplace(&typeid(c), 0);
+  if (added) {
+    entry->second = KindIf<UiRect>(c, kRect) | KindIf<UiRoot>(c, kRoot) |
+                    KindIf<LayoutGroup>(c, kLayoutGroup) | KindIf<OpacityGroup>(c, kOpacityGroup) |
+                    KindIf<Graphic>(c, kGraphic) | KindIf<ScrollView>(c, kScrollView) |
+                    KindIf<PointerHandler>(c, kPointerHandler);
+  }
+  return entry->second;
+}
+
+// The first component of the kind, as GetComponent<T> finds it.
+template <class T>
+T* First(const GameObject& object, UiKind kind) {
+  for (const auto& c : object.components()) {
+    if (KindOf(*c) & kind) return static_cast<T*>(c.get());
+  }
+  return nullptr;
+}
+
+// The components the layout pass reads, the first of each kind, found in one pass.
+struct UiParts {
+  UiRect* rect = nullptr;
+  UiRoot* root = nullptr;
+  LayoutGroup* layout = nullptr;
+  OpacityGroup* group = nullptr;
+  Graphic* graphic = nullptr;
+  ScrollView* scroll = nullptr;
+};
+
+template <class T>
+void Keep(T*& slot, Component* c, bool isKind) {
+  if (isKind && !slot) slot = static_cast<T*>(c);
+}
+
+UiParts PartsOf(const GameObject& object) {
+  UiParts parts;
+  for (const auto& owned : object.components()) {
+    Component* c = owned.get();
+    std::uint8_t kind = KindOf(*c);
+    if (!kind) continue;
+    Keep(parts.rect, c, kind & kRect);
+    Keep(parts.root, c, kind & kRoot);
+    Keep(parts.layout, c, kind & kLayoutGroup);
+    Keep(parts.group, c, kind & kOpacityGroup);
+    Keep(parts.graphic, c, kind & kGraphic);
+    Keep(parts.scroll, c, kind & kScrollView);
+  }
+  return parts;
 }
 
 }  // namespace
@@ -71,65 +143,70 @@ bool UiSystem::exists() {
 }
 
 void UiSystem::Layout() {
-  segments_.clear();
+  segmentCount_ = 0;
   // Laying out runs no component code, so no root is enabled or disabled during the loop.
   for (const Ref<UiRoot>& ref : RootList()) {
     UiRoot* root = ref.get();
-    if (!root || root->nested() || !root->isActiveAndEnabled()) continue;  // nested: with parent
-    auto* rect = root->GetComponent<UiRect>();
+    if (!root || !root->isActiveAndEnabled() || root->nested()) continue;  // nested: with parent
+    auto* rect = First<UiRect>(*root->gameObject(), kRect);
     if (!rect) continue;
     rect->LayoutAsRoot(root->canvasSize(), root->scaleFactor());
-    VisitRoot(*root, rect->rect(), rect->localToScreen(), {});
+    Visit(*root->gameObject(), nullptr, {}, OpenSegment(root->sortOrder));
   }
+  segments_.resize(segmentCount_);
   order_.resize(segments_.size());
   for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
-    return segments_[a].sortOrder < segments_[b].sortOrder;
+  // By sortOrder, then in the order the segments were opened.
+  std::sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
+    int orderA = segments_[a].sortOrder, orderB = segments_[b].sortOrder;
+    return orderA < orderB || (orderA == orderB && a < b);
   });
 }
 
-void UiSystem::VisitRoot(UiRoot& root, const Rect& parentRect, const glm::mat3& parentMatrix,
-                         VisitState state) {
-  segments_.push_back({root.sortOrder, static_cast<int>(segments_.size()), {}});
-  Visit(*root.gameObject(), parentRect, parentMatrix, state, segments_.size() - 1);
+std::size_t UiSystem::OpenSegment(int sortOrder) {
+  // A segment keeps its elements' storage from one layout to the next.
+  if (segmentCount_ == segments_.size()) segments_.emplace_back();
+  Segment& segment = segments_[segmentCount_];
+  segment.sortOrder = sortOrder;
+  segment.elements.clear();
+  return segmentCount_++;
 }
 
-void UiSystem::Visit(GameObject& object, const Rect& parentRect, const glm::mat3& parentMatrix,
-                     VisitState state, std::size_t segment) {
+void UiSystem::Visit(GameObject& object, const UiRect* parent, VisitState state,
+                     std::size_t segment) {
   if (!object.activeInHierarchy()) return;
-  auto* rect = object.GetComponent<UiRect>();
+  UiParts parts = PartsOf(object);
+  UiRect* rect = parts.rect;
   if (!rect) return;  // not part of the layout
-  // A top root is laid out by Layout; elements and nested roots inside their parent.
-  if (auto* root = object.GetComponent<UiRoot>(); !root || root->nested()) {
-    if (root && !root->enabled()) return;
-    rect->Layout(parentRect, parentMatrix);
-    if (root && root->overrideSorting) {  // draws at its own place in the order
-      segments_.push_back({root->sortOrder, static_cast<int>(segments_.size()), {}});
-      segment = segments_.size() - 1;
+  // A top root is laid out by Layout; elements and nested roots inside their parent. Everything
+  // below a top root is nested, as the root's own object has a UiRoot.
+  if (parent) {
+    if (parts.root && !parts.root->enabled()) return;
+    rect->Layout(parent->rect(), parent->localToScreen());
+    if (parts.root && parts.root->overrideSorting) {  // draws at its own place in the order
+      segment = OpenSegment(parts.root->sortOrder);
     }
   }
-  if (auto* layout = object.GetComponent<LayoutGroup>(); layout && layout->enabled()) {
+  if (LayoutGroup* layout = parts.layout; layout && layout->enabled()) {
     // Its children need their places before they are laid out; a group that fits its content
     // changes its own size, and is laid out again with it.
-    bool nestedOrElement =
-        !object.GetComponent<UiRoot>() || object.GetComponent<UiRoot>()->nested();
-    if (layout->Arrange(rect->rect()) && nestedOrElement) {
-      rect->Layout(parentRect, parentMatrix);
+    if (layout->Arrange(rect->rect()) && parent) {
+      rect->Layout(parent->rect(), parent->localToScreen());
       layout->Arrange(rect->rect());
     }
   }
-  if (auto* group = object.GetComponent<OpacityGroup>(); group && group->enabled()) {
+  if (OpacityGroup* group = parts.group; group && group->enabled()) {
     state.alpha = group->ignoreParentGroups ? group->alpha : state.alpha * group->alpha;
     state.hits = (group->ignoreParentGroups || state.hits) && group->hitTest;
   }
-  if (auto* graphic = object.GetComponent<Graphic>(); graphic && graphic->enabled()) {
+  if (Graphic* graphic = parts.graphic; graphic && graphic->enabled()) {
     segments_[segment].elements.push_back({graphic, rect, state.alpha, state.hits, state.clip});
   }
-  if (auto* scroll = object.GetComponent<ScrollView>(); scroll && scroll->enabled()) {
+  if (ScrollView* scroll = parts.scroll; scroll && scroll->enabled()) {
     state.clip = Intersect(state.clip, rect->ScreenBounds());
   }
   for (Transform* child : object.transform().children()) {
-    Visit(child->gameObject(), rect->rect(), rect->localToScreen(), state, segment);
+    Visit(child->gameObject(), rect, state, segment);
   }
 }
 
@@ -156,9 +233,9 @@ bool UiSystem::IsPointerOverUi() {
 namespace {
 
 PointerHandler* LiveHandler(Component* c, std::uint32_t event) {
-  auto* handler = dynamic_cast<PointerHandler*>(c);
-  return handler && c->isActiveAndEnabled() && (handler->pointerEvents() & event) ? handler
-                                                                                  : nullptr;
+  if (!c || !c->isActiveAndEnabled() || !(KindOf(*c) & kPointerHandler)) return nullptr;
+  auto* handler = dynamic_cast<PointerHandler*>(c);  // a cross-cast: no static_cast reaches it
+  return handler->pointerEvents() & event ? handler : nullptr;
 }
 
 }  // namespace
@@ -168,7 +245,7 @@ GameObject* UiSystem::Bubble(GameObject* from, std::uint32_t event) {
     for (const auto& c : t->gameObject().components()) {
       if (LiveHandler(c.get(), event)) return &t->gameObject();
     }
-    if (auto* root = t->gameObject().GetComponent<UiRoot>(); root && !root->nested()) break;
+    if (auto* root = First<UiRoot>(t->gameObject(), kRoot); root && !root->nested()) break;
   }
   return nullptr;
 }

@@ -70,8 +70,7 @@ class UiSystem final : public EngineSystem {
     Rect clip;  // screen pixels, bottom-left; zero width: none
   };
   struct Segment {  // the elements of one root, drawn together
-    int sortOrder;
-    int sequence;
+    int sortOrder = 0;
     std::vector<Element> elements;
   };
   struct VisitState {
@@ -79,10 +78,11 @@ class UiSystem final : public EngineSystem {
     bool hits = true;
     Rect clip;
   };
-  void VisitRoot(UiRoot& root, const Rect& parentRect, const glm::mat3& parentMatrix,
-                 VisitState state);
-  void Visit(GameObject& object, const Rect& parentRect, const glm::mat3& parentMatrix,
-             VisitState state, std::size_t segment);
+  // Lays out an object and its subtree inside its parent's rectangle, and gathers its element
+  // into the segment; parent is null for a top root, which Layout has laid out already.
+  void Visit(GameObject& object, const UiRect* parent, VisitState state, std::size_t segment);
+  // Starts the next segment of this layout; returns its index.
+  std::size_t OpenSegment(int sortOrder);
   void HandlePointer();
   // The first object from `from` up to its root with a live handler of the event.
   static GameObject* Bubble(GameObject* from, std::uint32_t event);
@@ -92,6 +92,7 @@ class UiSystem final : public EngineSystem {
 
   static UiSystem* current_;
   std::vector<Segment> segments_;
+  std::size_t segmentCount_ = 0;    // segments opened by the layout under way
   std::vector<std::size_t> order_;  // segments in drawing order
   Ref<GameObject> hovered_, selected_;
   Ref<GameObject> hoverTarget_, pressTarget_, clickTarget_, dragTarget_;
