@@ -136,6 +136,13 @@ btScalar Residual(const btSolverConstraint& c, btScalar delta) {
   return Residual(c, delta);
 }
 
+// A pool as a plain array for the row loops: the rows write floats, which the compiler must
+// otherwise take for the pools' own pointers and load again at every row.
+template <class T>
+T* Data(btAlignedObjectArray<T>& pool) {
+  return pool.size() > 0 ? &pool[0] : nullptr;
+}
+
 }  // namespace
 
 btSingleConstraintRowSolver ContactSolver::RowGeneric() {
@@ -164,22 +171,24 @@ btScalar ContactSolver::solveSingleIteration(int iteration, btCollisionObject** 
   }
   btScalar residual = 0;
   if (iteration >= info.m_numIterations) return residual;
-  for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
-    const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-    btScalar r = RowLowerLimitLanes(m_tmpSolverBodyPool[row.m_solverBodyIdA],
-                                    m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+  btSolverBody* pool = Data(m_tmpSolverBodyPool);
+  btSolverConstraint* contacts = Data(m_tmpSolverContactConstraintPool);
+  const int* contactOrder = Data(m_orderTmpConstraintPool);
+  for (int j = 0, n = m_tmpSolverContactConstraintPool.size(); j < n; ++j) {
+    const btSolverConstraint& row = contacts[contactOrder[j]];
+    btScalar r = RowLowerLimitLanes(pool[row.m_solverBodyIdA], pool[row.m_solverBodyIdB], row);
     residual = btMax(residual, r * r);
   }
   // Friction is bounded by what its contact pushes with, and off while the contact lets go.
-  for (int j = 0; j < m_tmpSolverContactFrictionConstraintPool.size(); ++j) {
-    btSolverConstraint& row =
-        m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
-    btScalar push = m_tmpSolverContactConstraintPool[row.m_frictionIndex].m_appliedImpulse;
+  btSolverConstraint* frictions = Data(m_tmpSolverContactFrictionConstraintPool);
+  const int* frictionOrder = Data(m_orderFrictionConstraintPool);
+  for (int j = 0, n = m_tmpSolverContactFrictionConstraintPool.size(); j < n; ++j) {
+    btSolverConstraint& row = frictions[frictionOrder[j]];
+    btScalar push = contacts[row.m_frictionIndex].m_appliedImpulse;
     if (push > btScalar(0)) {
       row.m_lowerLimit = -(row.m_friction * push);
       row.m_upperLimit = row.m_friction * push;
-      btScalar r = RowGenericLanes(m_tmpSolverBodyPool[row.m_solverBodyIdA],
-                                   m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+      btScalar r = RowGenericLanes(pool[row.m_solverBodyIdA], pool[row.m_solverBodyIdB], row);
       residual = btMax(residual, r * r);
     }
   }
@@ -194,10 +203,12 @@ void ContactSolver::solveGroupCacheFriendlySplitImpulseIterations(btCollisionObj
   if (!info.m_splitImpulse) return;
   for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
     btScalar residual = 0;
-    for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
-      const btSolverConstraint& row = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
-      btScalar r = RowPenetrationLanes(m_tmpSolverBodyPool[row.m_solverBodyIdA],
-                                       m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+    btSolverBody* pool = Data(m_tmpSolverBodyPool);
+    const btSolverConstraint* contacts = Data(m_tmpSolverContactConstraintPool);
+    const int* order = Data(m_orderTmpConstraintPool);
+    for (int j = 0, n = m_tmpSolverContactConstraintPool.size(); j < n; ++j) {
+      const btSolverConstraint& row = contacts[order[j]];
+      btScalar r = RowPenetrationLanes(pool[row.m_solverBodyIdA], pool[row.m_solverBodyIdB], row);
       residual = btMax(residual, r * r);
     }
     if (residual <= info.m_leastSquaresResidualThreshold) break;
