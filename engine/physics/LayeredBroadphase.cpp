@@ -31,22 +31,33 @@ struct LayeredBroadphase::Proxy : btBroadphaseProxy {
   bool moving = false;
   std::size_t moverIndex = 0;
   std::uint64_t lastMoved = 0;
+  std::uint64_t leafChanged = 0;  // the step in which the leaf's volume was last set
 };
 
 // Every overlap of two leaves goes into the pair cache, which keeps a pair once.
+//
+// Two leaves whose volumes are as they were at the last search overlap as they did then, and the
+// filter answers for them as it did (a proxy keeps its filter's inputs for life: a change of
+// layer, trigger or body makes a new proxy), so the cache already holds their pair or rightly
+// lacks it: the lookup is skipped.
 class LayeredBroadphase::PairFinder : public btDbvt::ICollide {
  public:
-  explicit PairFinder(btOverlappingPairCache& pairs) : pairs_(pairs) {}
+  PairFinder(btOverlappingPairCache& pairs, std::uint64_t step) : pairs_(pairs), step_(step) {}
   void Process(const btDbvtNode* a, const btDbvtNode* b) override {
     if (a == b) return;
     auto* pa = static_cast<Proxy*>(a->data);
     auto* pb = static_cast<Proxy*>(b->data);
+    if (!ChangedSinceLastSearch(*pa) && !ChangedSinceLastSearch(*pb)) return;
     if (pa > pb) std::swap(pa, pb);
     pairs_.addOverlappingPair(pa, pb);
   }
 
  private:
+  // Set after the last search (in the step counted then) or in this one.
+  bool ChangedSinceLastSearch(const Proxy& proxy) const { return proxy.leafChanged + 1 >= step_; }
+
   btOverlappingPairCache& pairs_;
+  std::uint64_t step_;
 };
 
 namespace {
@@ -93,6 +104,7 @@ void LayeredBroadphase::Insert(Proxy& proxy, bool moving) {
   Kind& kind = *proxy.kind;
   btDbvtVolume box = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
   proxy.moving = moving;
+  proxy.leafChanged = step_;
   if (moving) {
     proxy.leaf = kind.moving.insert(box, &proxy);
     proxy.moverIndex = kind.movers.size();
@@ -148,9 +160,12 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* handle, const btVector3& aabb
     Insert(proxy, true);
   } else if (Intersect(proxy.leaf->volume, box)) {
     // The leaf is grown by a margin, so that a small move leaves the tree as it is.
-    proxy.kind->moving.update(proxy.leaf, box, btVector3(0, 0, 0), gDbvtMargin);
+    if (proxy.kind->moving.update(proxy.leaf, box, btVector3(0, 0, 0), gDbvtMargin)) {
+      proxy.leafChanged = step_;
+    }
   } else {
     proxy.kind->moving.update(proxy.leaf, box);  // a jump: no growth
+    proxy.leafChanged = step_;
   }
   proxy.m_aabbMin = aabbMin;
   proxy.m_aabbMax = aabbMax;
@@ -235,7 +250,7 @@ void LayeredBroadphase::SettleUnmoved() {
 // Moving against moving and against resting, for every two kinds that meet; never resting
 // against resting, whose pairs were found as one of them came to rest.
 void LayeredBroadphase::FindPairs(btDispatcher* /*dispatcher*/) {
-  PairFinder finder(*pairs_);
+  PairFinder finder(*pairs_, step_);
   for (std::size_t i = 0; i < kinds_.size(); ++i) {
     Kind& a = *kinds_[i];
     for (std::size_t j = i; j < kinds_.size(); ++j) {
