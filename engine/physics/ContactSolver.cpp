@@ -1,6 +1,7 @@
 #include "engine/physics/ContactSolver.h"
 
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -36,17 +37,28 @@ Lanes Dots(Lanes a, Lanes b, Lanes c, Lanes d) {
   return (x + y) + z;
 }
 
+// A body's pair of velocities that a row works on: the motion's (linear, angular), or the split
+// impulse's own (push, turn), which pushes overlapping bodies apart and is never left in the
+// bodies' motion.
+struct Velocities {
+  btVector3 btSolverBody::*linear;
+  btVector3 btSolverBody::*angular;
+};
+constexpr Velocities kMotion{&btSolverBody::m_deltaLinearVelocity,
+                             &btSolverBody::m_deltaAngularVelocity};
+constexpr Velocities kPush{&btSolverBody::m_pushVelocity, &btSolverBody::m_turnVelocity};
+
 // How fast the two bodies close along the row: body A's share and body B's.
 struct Closing {
   btScalar a;
   btScalar b;
 };
 
-Closing ClosingOf(const btSolverConstraint& c, const btVector3& linearA, const btVector3& angularA,
-                  const btVector3& linearB, const btVector3& angularB) {
-  Lanes dots =
-      Dots(Load(c.m_contactNormal1) * Load(linearA), Load(c.m_relpos1CrossNormal) * Load(angularA),
-           Load(c.m_contactNormal2) * Load(linearB), Load(c.m_relpos2CrossNormal) * Load(angularB));
+Closing ClosingOf(const btSolverConstraint& c, btSolverBody& a, btSolverBody& b, Velocities v) {
+  Lanes dots = Dots(Load(c.m_contactNormal1) * Load(a.*v.linear),
+                    Load(c.m_relpos1CrossNormal) * Load(a.*v.angular),
+                    Load(c.m_contactNormal2) * Load(b.*v.linear),
+                    Load(c.m_relpos2CrossNormal) * Load(b.*v.angular));
   return {dots[0] + dots[1], dots[2] + dots[3]};
 }
 
@@ -58,14 +70,31 @@ btScalar Owed(const btSolverConstraint& c, btScalar rhs, btScalar applied, Closi
   return delta;
 }
 
-// The row's impulse on one body's pair of velocities (linear, angular); a fixed body takes none.
-void Apply(const btSolverBody& body, const btVector3& normal, const btVector3& angularComponent,
-           btScalar impulse, btVector3& linear, btVector3& angular) {
+// Moves the row's total impulse by `delta`, kept within its limits (the lower one tested first,
+// as the library does; a contact's row has no upper one); returns the step taken.
+constexpr btScalar kUnbounded = std::numeric_limits<btScalar>::infinity();
+btScalar Bounded(btScalar& total, btScalar delta, btScalar lower, btScalar upper) {
+  const btScalar sum = total + delta;
+  if (sum < lower) {
+    delta = lower - total;
+    total = lower;
+  } else if (sum > upper) {
+    delta = upper - total;
+    total = upper;
+  } else {
+    total = sum;
+  }
+  return delta;
+}
+
+// The row's impulse on one body; a fixed body takes none.
+void Apply(btSolverBody& body, const btVector3& normal, const btVector3& angularComponent,
+           btScalar impulse, Velocities v) {
   if (!body.m_originalBody) return;
   Lanes linearStep = Load(normal) * Load(body.m_invMass) * impulse * Load(body.m_linearFactor);
   Lanes angularStep = Load(angularComponent) * (impulse * Load(body.m_angularFactor));
-  AddXyz(linear, linearStep);
-  AddXyz(angular, angularStep);
+  AddXyz(body.*v.linear, linearStep);
+  AddXyz(body.*v.angular, angularStep);
 }
 
 // What the solver's convergence measure takes from a row, worked out as the library does.
@@ -73,67 +102,34 @@ btScalar Residual(const btSolverConstraint& c, btScalar delta) {
   return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
 }
 
+// One row: the impulse it still owes toward `rhs`, within its limits, on both bodies.
+[[gnu::always_inline]] inline btScalar SolveRow(btSolverBody& a, btSolverBody& b,
+                                                const btSolverConstraint& c, Velocities v,
+                                                btScalar rhs, btScalar& total, btScalar upper) {
+  btScalar delta =
+      Bounded(total, Owed(c, rhs, total, ClosingOf(c, a, b, v)), c.m_lowerLimit, upper);
+  Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, v);
+  Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, v);
+  return Residual(c, delta);
+}
+
+// A friction row.
 [[gnu::always_inline]] inline btScalar RowGenericLanes(btSolverBody& a, btSolverBody& b,
                                                        const btSolverConstraint& c) {
-  Closing closing = ClosingOf(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity,
-                              b.m_deltaLinearVelocity, b.m_deltaAngularVelocity);
-  btScalar delta = Owed(c, c.m_rhs, c.m_appliedImpulse, closing);
-  const btScalar sum = c.m_appliedImpulse + delta;
-  if (sum < c.m_lowerLimit) {
-    delta = c.m_lowerLimit - c.m_appliedImpulse;
-    c.m_appliedImpulse = c.m_lowerLimit;
-  } else if (sum > c.m_upperLimit) {
-    delta = c.m_upperLimit - c.m_appliedImpulse;
-    c.m_appliedImpulse = c.m_upperLimit;
-  } else {
-    c.m_appliedImpulse = sum;
-  }
-  Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.m_deltaLinearVelocity,
-        a.m_deltaAngularVelocity);
-  Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.m_deltaLinearVelocity,
-        b.m_deltaAngularVelocity);
-  return Residual(c, delta);
+  return SolveRow(a, b, c, kMotion, c.m_rhs, c.m_appliedImpulse, c.m_upperLimit);
 }
 
+// A contact row: it pushes, never pulls.
 [[gnu::always_inline]] inline btScalar RowLowerLimitLanes(btSolverBody& a, btSolverBody& b,
                                                           const btSolverConstraint& c) {
-  Closing closing = ClosingOf(c, a.m_deltaLinearVelocity, a.m_deltaAngularVelocity,
-                              b.m_deltaLinearVelocity, b.m_deltaAngularVelocity);
-  btScalar delta = Owed(c, c.m_rhs, c.m_appliedImpulse, closing);
-  const btScalar sum = c.m_appliedImpulse + delta;
-  if (sum < c.m_lowerLimit) {
-    delta = c.m_lowerLimit - c.m_appliedImpulse;
-    c.m_appliedImpulse = c.m_lowerLimit;
-  } else {
-    c.m_appliedImpulse = sum;
-  }
-  Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.m_deltaLinearVelocity,
-        a.m_deltaAngularVelocity);
-  Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.m_deltaLinearVelocity,
-        b.m_deltaAngularVelocity);
-  return Residual(c, delta);
+  return SolveRow(a, b, c, kMotion, c.m_rhs, c.m_appliedImpulse, kUnbounded);
 }
 
-// The split impulse: pushes overlapping bodies apart on velocities of their own, which are
-// never left in the bodies' motion.
+// A contact's split impulse, for a contact that overlaps deeply enough to have one.
 [[gnu::always_inline]] inline btScalar RowPenetrationLanes(btSolverBody& a, btSolverBody& b,
                                                            const btSolverConstraint& c) {
-  btScalar delta = 0;
-  if (c.m_rhsPenetration) {
-    Closing closing =
-        ClosingOf(c, a.m_pushVelocity, a.m_turnVelocity, b.m_pushVelocity, b.m_turnVelocity);
-    delta = Owed(c, c.m_rhsPenetration, c.m_appliedPushImpulse, closing);
-    const btScalar sum = c.m_appliedPushImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-      delta = c.m_lowerLimit - c.m_appliedPushImpulse;
-      c.m_appliedPushImpulse = c.m_lowerLimit;
-    } else {
-      c.m_appliedPushImpulse = sum;
-    }
-    Apply(a, c.m_contactNormal1, c.m_angularComponentA, delta, a.m_pushVelocity, a.m_turnVelocity);
-    Apply(b, c.m_contactNormal2, c.m_angularComponentB, delta, b.m_pushVelocity, b.m_turnVelocity);
-  }
-  return Residual(c, delta);
+  if (!c.m_rhsPenetration) return Residual(c, 0);
+  return SolveRow(a, b, c, kPush, c.m_rhsPenetration, c.m_appliedPushImpulse, kUnbounded);
 }
 
 // A pool as a plain array for the row loops: the rows write floats, which the compiler must
