@@ -183,23 +183,17 @@ void LayeredBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo
                                 const btVector3& aabbMax) {
   LeafVisitor<btBroadphaseRayCallback> visitor(callback);
   btAlignedObjectArray<const btDbvtNode*> stack;
-  for (auto& kind : kinds_) {
-    for (btDbvt* tree : {&kind->moving, &kind->resting}) {
-      tree->rayTestInternal(tree->m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
-                            callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack,
-                            visitor);
-    }
-  }
+  ForEachTree([&](const btDbvt& tree) {
+    tree.rayTestInternal(tree.m_root, rayFrom, rayTo, callback.m_rayDirectionInverse,
+                         callback.m_signs, callback.m_lambda_max, aabbMin, aabbMax, stack, visitor);
+  });
 }
 
 void LayeredBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                  btBroadphaseAabbCallback& callback) {
   LeafVisitor<btBroadphaseAabbCallback> visitor(callback);
   btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
-  for (auto& kind : kinds_) {
-    kind->moving.collideTV(kind->moving.m_root, bounds, visitor);
-    kind->resting.collideTV(kind->resting.m_root, bounds, visitor);
-  }
+  ForEachTree([&](const btDbvt& tree) { tree.collideTV(tree.m_root, bounds, visitor); });
 }
 
 void LayeredBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
@@ -229,7 +223,7 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     }
   }
   SettleUnmoved();
-  FindPairs(dispatcher);
+  FindPairs();
   DropSeparatedPairs(dispatcher);
 }
 
@@ -249,7 +243,7 @@ void LayeredBroadphase::SettleUnmoved() {
 
 // Moving against moving and against resting, for every two kinds that meet; never resting
 // against resting, whose pairs were found as one of them came to rest.
-void LayeredBroadphase::FindPairs(btDispatcher* /*dispatcher*/) {
+void LayeredBroadphase::FindPairs() {
   PairFinder finder(*pairs_, step_);
   for (std::size_t i = 0; i < kinds_.size(); ++i) {
     Kind& a = *kinds_[i];

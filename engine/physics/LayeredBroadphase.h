@@ -53,7 +53,7 @@ class LayeredBroadphase : public btBroadphaseInterface {
   void Insert(Proxy& proxy, bool moving);
   void Remove(Proxy& proxy);
   void SettleUnmoved();
-  void FindPairs(btDispatcher* dispatcher);
+  void FindPairs();
   void DropSeparatedPairs(btDispatcher* dispatcher);
   template <class Visit>
   void ForEachTree(const Visit& visit) const;
