@@ -1,7 +1,5 @@
 #include "core/GameManager.h"
 
-#include "audio/AudioManager.h"
-#include "audio/VibrationManager.h"
 #include "core/EventManager.h"
 #include "core/MessageManager.h"
 #include "core/SceneTransitionManager.h"
@@ -54,15 +52,10 @@ void GameManager::OnInit() {
 
 void GameManager::OnWin() {
   state = State::WON;
-  AudioManager::PlaySound("win");
-  AudioManager::PlaySound("confetti-burst");
-  VibrationManager::Win();
 }
 
 void GameManager::OnFail() {
   state = State::FAILED;
-  AudioManager::PlaySound("fail");
-  VibrationManager::Fail();
 }
 
 void GameManager::FailAfter(float seconds) {

@@ -77,6 +77,8 @@ class TovrenAdManager : public engine::Component {
 
   void ShowAd();
   void HideAd();
+  // The UI's way to hide the panel behind a menu and give it back; nothing before Init.
+  static void ShowCrossPromotionAd(bool shown);
   static void OnImpression(const TovrenAdData& data);
   void OnClick(const TovrenAdData& data);
   // The video to play: the shipped one, else the downloaded one; empty when there is neither.

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/CloudSaveManagerBase.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/platform/FileIo.h"
-#include "persistence/CloudSaveManagerBase.h"
 #include "persistence/GameSaveManager.h"
 
 namespace fs = std::filesystem;

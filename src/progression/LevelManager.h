@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/events/LevelType.h"
 #include "engine/core/Component.h"
-#include "progression/LevelType.h"
 #include "progression/ProgressionConfig.h"
 
 class LevelManager : public engine::Component {

@@ -22,6 +22,11 @@ class OfferManager : public engine::Component {
   static constexpr int SKIN_OFFER_COOLDOWN = 3;
 
   static inline OfferManager* instance = nullptr;
+  // What the offers need from the layers above, each of which connects its own when it is linked
+  // in: whether an interstitial ad is due (the ads), and the store's rating flow (the social
+  // features). Plain function pointers, so that they are set before any static initialiser runs.
+  static inline bool (*interstitialAdDue)() = nullptr;
+  static inline void (*openRatePage)(bool seamless) = nullptr;
 
   bool shouldTryToShowRateOffer = true;
   int nextRateOfferTryLevel = 4;

@@ -3,7 +3,6 @@
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "core/App.h"
-#include "devtools/DebugConsole.h"
 #include "engagement/NotificationManager.h"
 #include "engine/ui/Button.h"
 #include "persistence/Preferences.h"
@@ -113,8 +112,6 @@ bool SettingsMenu::HandleBackButton() {
 void SettingsMenu::OnConsoleButtonPressed() {
   ++consoleButtonPressCount;
 #ifdef GAME_DEVTOOLS
-  if (consoleButtonPressCount >= CONSOLE_PRESSES && !DebugConsole::IsVisible()) {
-    DebugConsole::ShowLogWindow();
-  }
+  if (consoleButtonPressCount >= CONSOLE_PRESSES && openConsoleLogWindow) openConsoleLogWindow();
 #endif
 }

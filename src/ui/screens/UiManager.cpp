@@ -9,6 +9,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiTweens.h"
+#include "monetization/TovrenAdManager.h"
 #include "progression/ChallengeWinLevel.h"
 #include "progression/ChallengesManager.h"
 #include "progression/LevelManager.h"
@@ -53,7 +54,7 @@ void RaiseEvent(auto event) {
 }
 
 void ShowCrossPromotionAd(bool shown) {
-  if (UiManager::showCrossPromotionAd) UiManager::showCrossPromotionAd(shown);
+  TovrenAdManager::ShowCrossPromotionAd(shown);
 }
 
 }  // namespace

@@ -20,9 +20,6 @@ class UiManager : public UiManagerBase, public GameUiQueries {
   ENGINE_COMPONENT(UiManager)
  public:
   static inline UiManager* instance = nullptr;
-  // Hides (false) and shows again (true) the cross-promotion ad of the start menu; set by the
-  // cross-promotion manager.
-  static inline std::function<void(bool shown)> showCrossPromotionAd;
 
   bool hasGemGroup = true;
   bool hasKeyGroup = false;

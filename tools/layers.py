@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Prints the include edges between the libraries of src/ and checks that they point down.
+
+    tools/layers.py [--src DIR] [--check]
+
+Each folder of src/ is one library (ui/ with its framework, screens and HUD is one). The layer
+order, lowest first, is LAYERS below; src/CMakeLists.txt builds the libraries in the same order
+and docs/architecture.md says what each may know. The tool prints every edge "a -> b (n)" with the
+number of include lines behind it, then any cycle and every include that points up. With --check
+it exits 1 when there is one (the test suite runs it so).
+"""
+
+import argparse
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Lowest first; a library may include itself and the ones before it. The same order builds the
+# libraries in src/CMakeLists.txt.
+LAYERS = [
+    "core",
+    "utils",
+    "persistence",
+    "audio",
+    "progression",
+    "analytics",
+    "engagement",
+    "monetization",
+    "game",
+    "ui",
+    "devtools",
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl")
+
+
+def library_of(path):
+    """The library a path relative to src/ belongs to, or None (the engine, the standard)."""
+    for layer in sorted(LAYERS, key=len, reverse=True):
+        if path == layer or path.startswith(layer + "/"):
+            return layer
+    return None
+
+
+def include_lines(src):
+    """Yields (file relative to src/, line number, included library) for every include of ours."""
+    for folder, _, files in sorted(os.walk(src)):
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, src)
+            with open(path, encoding="utf-8") as source:
+                for number, line in enumerate(source, 1):
+                    match = INCLUDE.match(line)
+                    if match:
+                        target = match.group(1)
+                        if target.startswith("src/"):
+                            target = target[len("src/"):]
+                        yield relative, number, library_of(target)
+
+
+def find_cycle(edges):
+    """One cycle of the edge graph as a list of libraries, or None."""
+    state = {}
+
+    def visit(node, trail):
+        state[node] = "open"
+        trail.append(node)
+        for after in sorted(edges.get(node, ())):
+            if state.get(after) == "open":
+                return trail[trail.index(after):] + [after]
+            if after not in state:
+                cycle = visit(after, trail)
+                if cycle:
+                    return cycle
+        trail.pop()
+        state[node] = "done"
+        return None
+
+    for node in sorted(edges):
+        if node not in state:
+            cycle = visit(node, [])
+            if cycle:
+                return cycle
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--src", default=os.path.join(ROOT, "src"))
+    parser.add_argument("--check", action="store_true", help="exit 1 on a cycle or an upward include")
+    args = parser.parse_args()
+
+    rank = {layer: index for index, layer in enumerate(LAYERS)}
+    counts = {}
+    upward = []
+    for relative, number, target in include_lines(args.src):
+        source = library_of(relative)
+        if source is None:
+            print(f"{relative}: not in any library of {LAYERS}", file=sys.stderr)
+            return 1
+        if target is None or target == source:
+            continue
+        counts[(source, target)] = counts.get((source, target), 0) + 1
+        if rank[target] > rank[source]:
+            upward.append(f"{relative}:{number} -> {target}")
+
+    edges = {}
+    for (source, target), count in sorted(counts.items(), key=lambda item: (rank[item[0][0]], rank[item[0][1]])):
+        print(f"{source} -> {target} ({count})")
+        edges.setdefault(source, set()).add(target)
+    cycle = find_cycle(edges)
+    print("cycle: " + (" -> ".join(cycle) if cycle else "none"))
+    print(f"upward includes: {len(upward)}")
+    for line in upward:
+        print("  " + line)
+    return 1 if args.check and (cycle or upward) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
