@@ -4,8 +4,8 @@
     tools/layers.py [--src DIR] [--check]
 
 Each folder of src/ is one library (ui/ with its framework, screens and HUD is one). The layer
-order, lowest first, is LAYERS below; src/CMakeLists.txt builds the libraries in the same order
-and docs/architecture.md says what each may know. The tool prints every edge "a -> b (n)" with the
+order, lowest first, is the GAME_LAYERS list of src/CMakeLists.txt, which builds the libraries;
+docs/architecture.md says what each may know. The tool prints every edge "a -> b (n)" with the
 number of include lines behind it, then any cycle and every include that points up. With --check
 it exits 1 when there is one (the test suite runs it so).
 """
@@ -17,35 +17,30 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# Lowest first; a library may include itself and the ones before it. The same order builds the
-# libraries in src/CMakeLists.txt.
-LAYERS = [
-    "core",
-    "utils",
-    "persistence",
-    "audio",
-    "progression",
-    "analytics",
-    "engagement",
-    "monetization",
-    "game",
-    "ui",
-    "devtools",
-]
+LAYERS_SOURCE = os.path.join(ROOT, "src", "CMakeLists.txt")
+
+
+def read_layers(path):
+    """The layer order, lowest first, as src/CMakeLists.txt builds it (its GAME_LAYERS list)."""
+    with open(path, encoding="utf-8") as source:
+        match = re.search(r"set\(GAME_LAYERS\s+([^)]*)\)", source.read())
+    if not match:
+        sys.exit(f"{path}: no set(GAME_LAYERS ...)")
+    return match.group(1).split()
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".inl")
 
 
-def library_of(path):
+def library_of(path, layers):
     """The library a path relative to src/ belongs to, or None (the engine, the standard)."""
-    for layer in sorted(LAYERS, key=len, reverse=True):
+    for layer in sorted(layers, key=len, reverse=True):
         if path == layer or path.startswith(layer + "/"):
             return layer
     return None
 
 
-def include_lines(src):
+def include_lines(src, layers):
     """Yields (file relative to src/, line number, included library) for every include of ours."""
     for folder, _, files in sorted(os.walk(src)):
         for name in sorted(files):
@@ -60,7 +55,7 @@ def include_lines(src):
                         target = match.group(1)
                         if target.startswith("src/"):
                             target = target[len("src/"):]
-                        yield relative, number, library_of(target)
+                        yield relative, number, library_of(target, layers)
 
 
 def find_cycle(edges):
@@ -95,13 +90,14 @@ def main():
     parser.add_argument("--check", action="store_true", help="exit 1 on a cycle or an upward include")
     args = parser.parse_args()
 
-    rank = {layer: index for index, layer in enumerate(LAYERS)}
+    layers = read_layers(LAYERS_SOURCE)
+    rank = {layer: index for index, layer in enumerate(layers)}
     counts = {}
     upward = []
-    for relative, number, target in include_lines(args.src):
-        source = library_of(relative)
+    for relative, number, target in include_lines(args.src, layers):
+        source = library_of(relative, layers)
         if source is None:
-            print(f"{relative}: not in any library of {LAYERS}", file=sys.stderr)
+            print(f"{relative}: not in any library of {layers}", file=sys.stderr)
             return 1
         if target is None or target == source:
             continue

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"  // Runtime.h needs it whole
 #include "engine/core/Runtime.h"
 
 namespace engine {
