@@ -36,7 +36,7 @@ const bool kSettingsMenuConnected = (SettingsMenu::openConsoleLogWindow = &OpenL
 }  // namespace
 
 void DebugConsole::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   DebugShortcuts::consoleVisible = [] { return IsVisible(); };
   // The log window shows the app's log as well as the console's answers.
   logSink_ = engine::Log::AddSink(&DebugConsole::OnAppLog);

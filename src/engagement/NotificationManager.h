@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engagement/NotificationConfig.h"
 #include "engine/core/Component.h"
 
@@ -62,7 +63,7 @@ class NotificationManager : public engine::Component {
     static int LaunchNotificationId();
   };
 
-  static inline NotificationManager* instance = nullptr;
+  static inline ManagerInstance<NotificationManager> instance;
 
   NotificationConfig* config = nullptr;
   NotificationSave save;

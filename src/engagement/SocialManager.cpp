@@ -35,7 +35,7 @@ void ShowMessage(const std::string& message) {
 }  // namespace
 
 void SocialManager::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   AllowDeepLinks();
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -46,7 +47,7 @@ class TovrenAdManager : public engine::Component {
   // A saved list longer than this is damaged.
   static constexpr int MAX_SAVED_ADS = 1000;
 
-  static inline TovrenAdManager* instance = nullptr;
+  static inline ManagerInstance<TovrenAdManager> instance;
 
   TovrenConfig* config = nullptr;
   bool isEnabled = false;

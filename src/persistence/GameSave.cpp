@@ -17,7 +17,7 @@ GameSave::GameSave(Type type, std::int32_t version) : type(type), version(versio
   if (type == Type::WRITE) {
     if (version < 0)
       Log::Error("You should provide a valid version number for a WRITE game save file");
-    if (auto* manager = Internal::GameSaveManager::instance) {
+    if (Internal::GameSaveManager* manager = Internal::GameSaveManager::instance) {
       writer = BinaryWriter(manager->TakeBuffer());
     }
     writer.Reserve(TYPICAL_FILE_SIZE);
@@ -31,7 +31,7 @@ GameSave::GameSave(Type type, std::int32_t version) : type(type), version(versio
 
 GameSave::~GameSave() {
   if (type != Type::WRITE) return;
-  if (auto* manager = Internal::GameSaveManager::instance)
+  if (Internal::GameSaveManager* manager = Internal::GameSaveManager::instance)
     manager->GiveBackBuffer(writer.TakeBuffer());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the date of the first run and the number of consecutive calendar days on which the app
 // has been running.
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/LocalClock.h"
@@ -14,7 +15,7 @@ class RetentionManager : public engine::Component {
   // Game seconds between two looks at the calendar.
   static constexpr float STREAK_CHECK_INTERVAL = 5.0f;
 
-  static inline RetentionManager* instance = nullptr;
+  static inline ManagerInstance<RetentionManager> instance;
 
   engine::LocalDateTime firstTime;
   engine::LocalDateTime consecutiveStartTime;

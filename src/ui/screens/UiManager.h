@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/Singleton.h"
 #include "core/events/ProgressionEvents.h"
 #include "engine/core/Routine.h"
 #include "ui/framework/UiManagerBase.h"
@@ -19,7 +20,7 @@ class KeyGroup;
 class UiManager : public UiManagerBase, public GameUiQueries {
   ENGINE_COMPONENT(UiManager)
  public:
-  static inline UiManager* instance = nullptr;
+  static inline ManagerInstance<UiManager> instance;
 
   bool hasGemGroup = true;
   bool hasKeyGroup = false;
