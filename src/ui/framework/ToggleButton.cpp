@@ -1,12 +1,13 @@
 #include "ui/framework/ToggleButton.h"
 
+#include "core/ChildPaths.h"
 #include "engine/core/GameObject.h"
 #include "ui/framework/AnimatedUiElement.h"
 
 namespace {
 
 engine::GameObject* Child(const engine::Component& c, const char* name) {
-  engine::Transform* t = c.transform().Find(name);
+  engine::Transform* t = ChildPaths::Find(c.transform(), name);
   return t ? &t->gameObject() : nullptr;
 }
 

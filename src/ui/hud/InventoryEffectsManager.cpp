@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ChildPaths.h"
 #include "core/EventManager.h"
 #include "core/Singleton.h"
 #include "core/events/CoreEvents.h"
@@ -21,7 +22,7 @@ engine::GameObject* ChildAt(engine::GameObject* parent, int index) {
 }
 
 engine::GameObject* Child(engine::Component& owner, const char* name) {
-  engine::Transform* found = owner.transform().Find(name);
+  engine::Transform* found = ChildPaths::Find(owner.transform(), name);
   return found ? &found->gameObject() : nullptr;
 }
 

@@ -1,12 +1,17 @@
 #include "ui/screens/MessageBox.h"
 
+#include "core/ChildPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "ui/framework/UiManagerBase.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+constexpr const char* kTextPath = "Box/Text";
+}  // namespace
+
 void MessageBox::ShowMessage(const std::string& message) {
-  engine::Transform* text = transform().Find("Box/Text");
+  engine::Transform* text = ChildPaths::Find(transform(), kTextPath);
   if (auto* label = text ? text->gameObject().GetComponent<engine::Text>() : nullptr) {
     label->text = message;
   }

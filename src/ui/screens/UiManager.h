@@ -21,6 +21,11 @@ class UiManager : public UiManagerBase, public GameUiQueries {
   ENGINE_COMPONENT(UiManager)
  public:
   static inline ManagerInstance<UiManager> instance;
+  // The HUD's parts below the UI root.
+  static constexpr const char* INVENTORY_PATH = "Inventory";
+  static constexpr const char* INVENTORY_EFFECTS_PATH = "InventoryEffects";
+  static constexpr const char* GEMS_PATH = "Inventory/Gems";
+  static constexpr const char* KEYS_PATH = "Inventory/Keys";
 
   bool hasGemGroup = true;
   bool hasKeyGroup = false;
