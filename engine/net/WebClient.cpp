@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"  // Runtime.h needs it whole
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {

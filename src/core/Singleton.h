@@ -31,7 +31,9 @@ class ManagerInstance {
 #endif
     return manager_;
   }
-  T& operator*() const { return *operator->(); }
+  T& operator*() const {
+    return *operator->();
+  }
 
  private:
   T* manager_ = nullptr;

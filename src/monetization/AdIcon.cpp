@@ -16,7 +16,8 @@ constexpr const char* kTextPath = "Text";
 
 void AdIcon::SetIconActive(bool active) {
   if (auto* image = GetComponent<engine::Image>()) image->setEnabled(active);
-  if (engine::Transform* text = ChildPaths::Find(transform(), kTextPath)) text->gameObject().SetActive(!active);
+  if (engine::Transform* text = ChildPaths::Find(transform(), kTextPath))
+    text->gameObject().SetActive(!active);
 }
 
 ENGINE_REGISTER_COMPONENT(AdIcon)

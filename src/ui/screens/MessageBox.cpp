@@ -7,6 +7,12 @@
 #include "ui/screens/ScreenParts.h"
 
 namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBoxCloseButton = "Box/CloseButton";
+}  // namespace
+
+namespace {
 constexpr const char* kTextPath = "Box/Text";
 }  // namespace
 
@@ -27,7 +33,7 @@ bool MessageBox::HandleBackButton() {
 }
 
 void MessageBox::Start() {
-  ScreenParts::Bind(ScreenParts::Child(*this, "Box/CloseButton"), [this] { Hide(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kBoxCloseButton), [this] { Hide(); });
 }
 
 ENGINE_REGISTER_COMPONENT(MessageBox)

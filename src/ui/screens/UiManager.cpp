@@ -113,7 +113,8 @@ void UiManager::OnLevelInit() {
   if (!root) return;
   engine::Transform& rootTransform = root->transform();
   for (const char* name : {INVENTORY_PATH, INVENTORY_EFFECTS_PATH}) {
-    if (engine::Transform* child = ChildPaths::Find(rootTransform, name)) child->gameObject().SetActive(true);
+    if (engine::Transform* child = ChildPaths::Find(rootTransform, name))
+      child->gameObject().SetActive(true);
   }
   engine::Transform* gems = ChildPaths::Find(rootTransform, GEMS_PATH);
   engine::Transform* keys = ChildPaths::Find(rootTransform, KEYS_PATH);

@@ -277,9 +277,10 @@ TEST(Singleton, ReachingAMissingManagerNamesItOnce) {
   EXPECT_EQ(instance.operator->(), nullptr);
   EXPECT_EQ(instance.operator->(), nullptr);
 #ifdef GAME_DEVTOOLS
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{
-                              "The scene has no (anonymous namespace)::RatingManager: "
-                              "(anonymous namespace)::RatingManager::instance was used while empty"});
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "The scene has no (anonymous namespace)::RatingManager: "
+                "(anonymous namespace)::RatingManager::instance was used while empty"});
 #else
   EXPECT_TRUE(log.Errors().empty());
 #endif
