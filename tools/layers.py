@@ -58,30 +58,36 @@ def include_lines(src, layers):
                         yield relative, number, library_of(target, layers)
 
 
-def find_cycle(edges):
-    """One cycle of the edge graph as a list of libraries, or None."""
-    state = {}
+def tangles(edges):
+    """The groups of libraries that reach each other (strongly connected, two or more), each
+    sorted; an acyclic graph has none."""
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
 
-    def visit(node, trail):
-        state[node] = "open"
-        trail.append(node)
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
         for after in sorted(edges.get(node, ())):
-            if state.get(after) == "open":
-                return trail[trail.index(after):] + [after]
-            if after not in state:
-                cycle = visit(after, trail)
-                if cycle:
-                    return cycle
-        trail.pop()
-        state[node] = "done"
-        return None
+            if after not in index:
+                visit(after)
+                low[node] = min(low[node], low[after])
+            elif after in on_stack:
+                low[node] = min(low[node], index[after])
+        if low[node] == index[node]:
+            group = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.append(member)
+                if member == node:
+                    break
+            if len(group) > 1:
+                groups.append(sorted(group))
 
     for node in sorted(edges):
-        if node not in state:
-            cycle = visit(node, [])
-            if cycle:
-                return cycle
-    return None
+        if node not in index:
+            visit(node)
+    return groups
 
 
 def main():
@@ -109,12 +115,15 @@ def main():
     for (source, target), count in sorted(counts.items(), key=lambda item: (rank[item[0][0]], rank[item[0][1]])):
         print(f"{source} -> {target} ({count})")
         edges.setdefault(source, set()).add(target)
-    cycle = find_cycle(edges)
-    print("cycle: " + (" -> ".join(cycle) if cycle else "none"))
+    cycles = tangles(edges)
+    for group in cycles:
+        print("cycle through: " + ", ".join(group))
+    if not cycles:
+        print("cycle: none")
     print(f"upward includes: {len(upward)}")
     for line in upward:
         print("  " + line)
-    return 1 if args.check and (cycle or upward) else 0
+    return 1 if args.check and (cycles or upward) else 0
 
 
 if __name__ == "__main__":
