@@ -120,10 +120,11 @@ TEST_F(ShippedAssetsPlayTest, EveryPartAndTagTheCodeLooksForIsThere) {
   // The shared objects (loot, soldiers, effects) as the levels spawn them.
   for (const auto& entry : fs::directory_iterator(fs::path(GAME_ASSETS_DIR) / "Templates")) {
     const std::string name = "Templates/" + entry.path().stem().string();
-    engine::GameObject* spawned = engine::Instantiate(engine::Assets::LoadTemplate(name));
-    ASSERT_NE(spawned, nullptr) << name;
+    engine::Ref<engine::GameObject> spawned =
+        engine::Instantiate(engine::Assets::LoadTemplate(name));
+    ASSERT_TRUE(spawned) << name;
     Step(2);
-    engine::Destroy(spawned);
+    if (spawned) engine::Destroy(spawned.get());  // effects end themselves
     Step();
   }
   EXPECT_EQ(ChildPaths::Missed(), std::vector<std::string>{});
