@@ -226,6 +226,24 @@ TEST_F(AssetsConfig, IsLoadedOnceAndSharedByEveryReference) {
   EXPECT_EQ(copy->GetComponent<AssetTestHouse>()->config, config);
 }
 
+TEST_F(AssetsConfig, EachMissingFieldIsAWarningNamingTheFileAndTheField) {
+  ASSERT_NE(Assets::LoadConfig<AssetTestConfig>("Configs/Test"), nullptr);
+  EXPECT_THAT(log.Messages(engine::LogLevel::Warning), ::testing::IsEmpty());
+  auto* partial = Assets::LoadConfig<AssetTestConfig>("Configs/Partial");
+  ASSERT_NE(partial, nullptr);
+  EXPECT_FLOAT_EQ(partial->speed, 2);
+  EXPECT_EQ(partial->side, Side::Right) << "the default stands";
+  const std::string file = Assets::root() + "/Configs/Partial.json";
+  std::vector<std::string> expected;
+  for (const char* field : {"label", "side", "stages"}) {
+    expected.push_back("Configuration asset \"Configs/Partial\" (" + file +
+                       ") has no field \"AssetTestConfig." + field + "\"; its default is used");
+  }
+  EXPECT_EQ(log.Messages(engine::LogLevel::Warning), expected);
+  Assets::LoadConfig<AssetTestConfig>("Configs/Partial");
+  EXPECT_EQ(log.Messages(engine::LogLevel::Warning).size(), 3u) << "said once, at the load";
+}
+
 TEST_F(AssetsConfig, WrongTypeOrBadFieldGivesNullAndOneError) {
   EXPECT_EQ(Assets::LoadConfig<AssetTestConfig>("Configs/Other"), nullptr);
   EXPECT_EQ(Assets::LoadConfig<AssetTestConfig>("Bad/ConfigField"), nullptr);
