@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ParamNames.h"
 #include "engine/assets/AssetTestSupport.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Layers.h"
@@ -101,6 +102,9 @@ struct MalformedCase {
   const char* path;
   const char* error;
 };
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+  *os << c.path;
+}
 
 class AssetsMalformed : public AssetTest, public ::testing::WithParamInterface<MalformedCase> {};
 
@@ -180,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "duplicate id \"a\""},
         MalformedCase{"Bad/LateFailure",
                       "Asset \"Bad/LateFailure\": object \"Level/House 2\", field \"tag\": "
-                      "expected a string"}));
+                      "expected a string"}),
+    [](const auto& info) { return testing_support::ParamName(info.param.path); });
 
 TEST(AssetsPath, EscapingPathsAreRefused) {
   struct Case {
