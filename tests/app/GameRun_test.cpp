@@ -218,11 +218,14 @@ TEST_F(GameRunTest, TheExecutableRunsFromAnInstallFolderWithItsAssetsBeside) {
       << run.output;
 }
 
-TEST_F(GameRunTest, TexturesAndFontsAreReadFromTheAssetsFolder) {
+TEST_F(GameRunTest, TexturesFontsAndVideosAreReadFromTheAssetsFolder) {
   const fs::path assets = data / "assets";
   fs::copy(GAME_ASSETS_DIR, assets, fs::copy_options::recursive);
   fs::remove(assets / "fonts" / "DejaVuSans.ttf");
   fs::remove(assets / "ui" / "art" / "banner.png");
+  // The shipped promo videos are copied into the data folder at the first start.
+  const Bytes video = {'t', 'h', 'i', 's', ' ', 'c', 'o', 'p', 'y'};
+  WriteFile(assets / "Tovren" / "sky-farm.mp4", video);
   GameExit run = RunGameWithStatus("--headless --frames 300 --assets-dir " + assets.string() +
                                    " --data-dir " + data.string());
   EXPECT_NE(run.output.find("cannot read font file " + (assets / "fonts").string()),
@@ -230,6 +233,7 @@ TEST_F(GameRunTest, TexturesAndFontsAreReadFromTheAssetsFolder) {
       << run.output;
   EXPECT_NE(run.output.find("Texture \"ui/art/banner.png\" could not be read"), std::string::npos)
       << run.output;
+  EXPECT_EQ(ReadFile(data / "Tovren" / "sky-farm.mp4"), video);
 }
 
 TEST_F(GameRunTest, AWindowCompilesItsShadersAndTheWarmUpCollectionFromTheAssetsFolder) {
