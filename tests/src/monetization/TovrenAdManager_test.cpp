@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/EventManager.h"
 #include "core/events/CoreEvents.h"
@@ -116,13 +117,23 @@ TEST_F(TovrenAdManagerTest, AnOlderSaveAndHostileSavedAdIdsAreNotTaken) {
   EXPECT_EQ(AdIds(manager->tovrenAdDataList), (std::vector<std::string>{"default.mp4"}));
   EXPECT_EQ(manager->eTag, "");
 
-  WriteSave(2, "tag", "", {Ad("../../Saves/gems.bin", "com.test.x"), Ad("kept.mp4", "com.test.k")});
-  FlushSaves();
-  engine::Destroy(manager->gameObject());
-  Step();
-  Boot();
-  EXPECT_EQ(AdIds(manager->tovrenAdDataList), (std::vector<std::string>{"kept.mp4"}));
-  EXPECT_TRUE(log.Contains("adId \"../../Saves/gems.bin\" refused"));
+  // A hostile adId is damage: the backup (the defaults saved above) is taken; without one the
+  // other ads are kept.
+  const std::string backup = GameSave::GetSaveFilePath(TovrenAdManager::SAVE_FILE_NAME) + "1";
+  for (const bool withBackup : {true, false}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+    WriteSave(2, "tag", "",
+              {Ad("../../Saves/gems.bin", "com.test.x"), Ad("kept.mp4", "com.test.k")});
+    FlushSaves();
+    if (!withBackup) std::filesystem::remove(backup);
+    engine::Destroy(manager->gameObject());
+    Step();
+    log.Clear();
+    Boot();
+    EXPECT_EQ(AdIds(manager->tovrenAdDataList),
+              (std::vector<std::string>{withBackup ? "default.mp4" : "kept.mp4"}));
+    EXPECT_TRUE(log.Contains("adId \"../../Saves/gems.bin\" refused"));
+  }
 }
 
 TEST_F(TovrenAdManagerTest, FirstContactTakesTheListAndDownloadsItsVideosButNotTheOwnGame) {
