@@ -41,7 +41,8 @@ void OfferManager::Load() {
   const GameSave::Loaded loaded =
       !GameSave::Exists(SAVE_FILE_NAME)
           ? GameSave::Loaded::NOTHING
-          : GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) { return ReadFields(save); });
+          : GameSave::LoadFields(SAVE_FILE_NAME,
+                                 [this](GameSave& save) { return ReadFields(save); });
   if (loaded == GameSave::Loaded::NOTHING) SetFirstRunValues();
   if (loaded != GameSave::Loaded::WHOLE) Save();
 }

@@ -49,14 +49,13 @@ void ScoreManager::OnDestroy() {
 
 void ScoreManager::Load() {
   const auto notNegative = [](int value) { return value >= 0; };
-  const GameSave::Loaded loaded =
-      !GameSave::Exists(SAVE_FILE_NAME)
-          ? GameSave::Loaded::NOTHING
-          : GameSave::LoadFields(SAVE_FILE_NAME, [&](GameSave& save) {
-              score = save.ReadInt(0, notNegative);
-              highscore = save.ReadInt(0, notNegative);
-              return save.GetVersion() == SAVE_FILE_VERSION;
-            });
+  const GameSave::Loaded loaded = !GameSave::Exists(SAVE_FILE_NAME)
+                                      ? GameSave::Loaded::NOTHING
+                                      : GameSave::LoadFields(SAVE_FILE_NAME, [&](GameSave& save) {
+                                          score = save.ReadInt(0, notNegative);
+                                          highscore = save.ReadInt(0, notNegative);
+                                          return save.GetVersion() == SAVE_FILE_VERSION;
+                                        });
   if (loaded == GameSave::Loaded::NOTHING) {
     score = 0;
     highscore = 0;

@@ -273,8 +273,8 @@ TEST_F(NotificationManagerTest, ALongHistoryIsKeptAndDatesKeepTheirTicks) {
   file.starts.clear();
   for (int day = 1; day <= 365; ++day) {
     for (int hour = 8; hour < 20; ++hour) {
-      file.starts.push_back(NotificationFile::StoredUtc(2025, 1, 1, hour, day * 864'000'000'000LL +
-                                                                              1234567));
+      file.starts.push_back(
+          NotificationFile::StoredUtc(2025, 1, 1, hour, day * 864'000'000'000LL + 1234567));
     }
   }
   file.starts.push_back(LocalClock::ToTicks({2026, 6, 1, 10, 0, 0}) + 5);  // kind 0, local
