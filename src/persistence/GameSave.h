@@ -94,8 +94,6 @@ class GameSave {
   bool CanRead() const { return type == Type::READ && reader.has_value(); }
   // A read failed (past the end or bad data) since the load.
   bool IsDamaged() const { return damaged; }
-  // A value read lay outside its domain since the load.
-  bool IsOutOfDomain() const { return outOfDomain; }
 
   bool ReadBool(bool fallback);
   std::int32_t ReadInt(std::int32_t fallback);
