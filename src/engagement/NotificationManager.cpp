@@ -200,7 +200,10 @@ bool NotificationManager::ReadSave(GameSave& file, NotificationSave& loaded) {
   ReadDates(file, loaded.sessionStarts);
   const auto notNegative = [](int value) { return value >= 0; };
   loaded.contentIndex = file.ReadInt(0, notNegative);
-  loaded.contentSeed = file.ReadInt(DRandom::Range(0, INT_MAX), notNegative);
+  // A seed that does not read is drawn again, as for a first run (and only then: a draw moves
+  // the game's random sequence).
+  loaded.contentSeed = file.ReadInt(-1, notNegative);
+  if (loaded.contentSeed < 0) loaded.contentSeed = DRandom::Range(0, INT_MAX);
   if (version >= 2) ReadDates(file, loaded.deliveredTimes);
   return true;
 }
