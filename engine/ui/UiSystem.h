@@ -58,6 +58,10 @@ class UiSystem final : public EngineSystem {
   GameObject* selected() const { return selected_.get(); }
   bool dragging() const { return dragging_; }
 
+  // Notes on the textures of every element under the enabled roots, shown or hidden, the
+  // density they will be drawn at (see Texture::NoteDrawScale).
+  void NoteArtScales();
+
   // Fills a draw list from the last layout.
   void BuildDrawList(UiDrawList& list) const;
 
