@@ -85,10 +85,11 @@ void WriteFrameLog(const std::string& path, const engine::RenderSystem& render) 
     std::fprintf(stderr, "game: cannot write the frame log %s\n", path.c_str());
     return;
   }
-  std::fputs("interval_ms draw_ms draw_calls uploaded_bytes build_ms world_ms ui_ms\n", file);
+  std::fputs("interval_ms draw_ms draw_calls uploaded_bytes build_ms world_ms ui_ms update_ms\n",
+             file);
   for (const auto& f : render.frameRecords()) {
-    std::fprintf(file, "%.3f %.3f %d %zu %.3f %.3f %.3f\n", f.intervalMs, f.drawMs, f.drawCalls,
-                 f.uploadedBytes, f.buildMs, f.worldMs, f.uiMs);
+    std::fprintf(file, "%.3f %.3f %d %zu %.3f %.3f %.3f %.3f\n", f.intervalMs, f.drawMs,
+                 f.drawCalls, f.uploadedBytes, f.buildMs, f.worldMs, f.uiMs, f.updateMs);
   }
   std::fclose(file);
 }

@@ -60,7 +60,8 @@ void RenderSystem::Render() {
   if (recording_) {
     using Ms = std::chrono::duration<double, std::milli>;
     double interval = lastPresent_.time_since_epoch().count() ? Ms(presented - lastPresent_).count() : 0;
-    records_.push_back({interval, Ms(drawn - start).count(), Ms(built - building).count(),
+    double update = Ms(start - Runtime::current().stepStart()).count();
+    records_.push_back({interval, update, Ms(drawn - start).count(), Ms(built - building).count(),
                         renderer_->worldMs(), renderer_->uiMs(), renderer_->drawCalls(),
                         renderer_->uploadedBytes() - uploadedBefore});
   }

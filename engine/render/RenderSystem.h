@@ -40,6 +40,7 @@ class RenderSystem : public EngineSystem {
   // drawing (building the frame, the GL calls, the upload of new textures) and what was drawn.
   struct FrameRecord {
     double intervalMs = 0;
+    double updateMs = 0;  // the frame's step before drawing: input, physics, scripts, UI
     double drawMs = 0;
     double buildMs = 0;  // of drawMs: the frame's lists made on the CPU
     double worldMs = 0;  // of drawMs: the cameras' passes drawn, GPU included
