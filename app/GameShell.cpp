@@ -150,12 +150,11 @@ int RunGame(const LaunchOptions& o) {
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open(
-        {.insets = SafeAreaInsets(o),
-         .width = o.windowWidth,
-         .height = o.windowHeight,
-         .vsync = o.vsync},
-        error);
+    window = engine::Window::Open({.insets = SafeAreaInsets(o),
+                                   .width = o.windowWidth,
+                                   .height = o.windowHeight,
+                                   .vsync = o.vsync},
+                                  error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
     engine::LocalNotifications::Get().SetDesktopDelivery(true);

@@ -53,7 +53,8 @@ std::vector<Frame> ReadLog(const std::string& path) {
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     Frame f{};
-    fields >> f.interval >> f.draw >> f.calls >> f.uploaded >> f.build >> f.world >> f.ui >> f.update;
+    fields >> f.interval >> f.draw >> f.calls >> f.uploaded >> f.build >> f.world >> f.ui >>
+        f.update;
     if (fields) frames.push_back(f);
   }
   return frames;
@@ -72,16 +73,15 @@ void BM_Level20Frame(benchmark::State& state) {
     state.SkipWithError("needs a display (run under xvfb-run)");
     return;
   }
-  const std::string size =
-      std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("bench_frame_" + std::to_string(getpid()));
+  const std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("bench_frame_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string log = (dir / "frames.txt").string();
-  std::vector<std::string> args = {GAME_BINARY,         "--window",   size,
-                                   "--autoplay",        "--exec",     "level 20",
-                                   "--seconds",         kSeconds,     "--data-dir",
-                                   (dir / "data").string(), "--frame-log", log};
+  std::vector<std::string> args = {
+      GAME_BINARY,   "--window",  size,     "--autoplay", "--exec",
+      "level 20",    "--seconds", kSeconds, "--data-dir", (dir / "data").string(),
+      "--frame-log", log};
   if (state.range(2) == 0) args.push_back("--no-vsync");
   std::vector<Frame> frames;
   for (auto _ : state) {

@@ -251,7 +251,8 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
 
 // Opaque batches, smallest things first: what stands on the ground and the sea then hides them
 // from the depth test before they are shaded, and a software renderer pays per shaded pixel.
-const std::vector<const MeshBatch*>& GlRenderer::DrawingOrder(const std::vector<MeshBatch>& batches) {
+const std::vector<const MeshBatch*>& GlRenderer::DrawingOrder(
+    const std::vector<MeshBatch>& batches) {
   struct Keyed {
     float extent;
     const MeshBatch* batch;

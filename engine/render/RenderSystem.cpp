@@ -59,7 +59,8 @@ void RenderSystem::Render() {
   auto presented = std::chrono::steady_clock::now();
   if (recording_) {
     using Ms = std::chrono::duration<double, std::milli>;
-    double interval = lastPresent_.time_since_epoch().count() ? Ms(presented - lastPresent_).count() : 0;
+    double interval =
+        lastPresent_.time_since_epoch().count() ? Ms(presented - lastPresent_).count() : 0;
     double update = Ms(start - Runtime::current().stepStart()).count();
     records_.push_back({interval, update, Ms(drawn - start).count(), Ms(built - building).count(),
                         renderer_->worldMs(), renderer_->uiMs(), renderer_->drawCalls(),

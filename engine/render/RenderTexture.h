@@ -12,7 +12,8 @@ struct RenderTexture {
       : width(width), height(height), color(std::make_shared<Texture>(width, height)) {}
   ~RenderTexture() {
     if (gpuFramebuffer) {
-      ReleasedGpuNames().push_back({color->gpuContext, gpuFramebuffer, ReleasedGpuName::kFramebuffer});
+      ReleasedGpuNames().push_back(
+          {color->gpuContext, gpuFramebuffer, ReleasedGpuName::kFramebuffer});
       ReleasedGpuNames().push_back({color->gpuContext, gpuDepth, ReleasedGpuName::kRenderbuffer});
     }
   }

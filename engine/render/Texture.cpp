@@ -96,7 +96,8 @@ std::vector<Span> Spans(int from, int to) {
     Span& s = spans[static_cast<std::size_t>(d)];
     s.first = static_cast<int>(begin);
     for (int i = s.first; i < from && i < end; ++i) {
-      s.weights.push_back(static_cast<float>(std::min<double>(i + 1, end) - std::max<double>(i, begin)));
+      s.weights.push_back(
+          static_cast<float>(std::min<double>(i + 1, end) - std::max<double>(i, begin)));
     }
   }
   return spans;
@@ -133,14 +134,16 @@ std::vector<std::uint8_t> Downscale(const std::vector<std::uint8_t>& rgba, int w
     for (int x = 0; x < toWidth; ++x) {
       float sum[4] = {0, 0, 0, 0};
       for (std::size_t k = 0; k < s.weights.size(); ++k) {
-        const float* p =
-            rows.data() + ((static_cast<std::size_t>(s.first) + k) * toWidth + x) * 4;
+        const float* p = rows.data() + ((static_cast<std::size_t>(s.first) + k) * toWidth + x) * 4;
         for (int c = 0; c < 4; ++c) sum[c] += s.weights[k] * p[c];
       }
       std::uint8_t* o = out.data() + (static_cast<std::size_t>(y) * toWidth + x) * 4;
       float alpha = sum[3];
       for (int c = 0; c < 3; ++c) {
-        o[c] = alpha > 0 ? static_cast<std::uint8_t>(std::lround(std::clamp(sum[c] / alpha, 0.0f, 255.0f))) : 0;
+        o[c] =
+            alpha > 0
+                ? static_cast<std::uint8_t>(std::lround(std::clamp(sum[c] / alpha, 0.0f, 255.0f)))
+                : 0;
       }
       o[3] = static_cast<std::uint8_t>(std::lround(std::clamp(alpha / area, 0.0f, 255.0f)));
     }

@@ -55,7 +55,7 @@ class Texture {
   unsigned gpuId = 0;
   unsigned gpuContext = 0;  // which renderer made gpuId; 0: none
   std::uint64_t gpuVersion = 0;
-  float gpuScale = 0;  // the density it was stored at
+  float gpuScale = 0;           // the density it was stored at
   bool awaitingUpload = false;  // queued: not drawn until the renderer has uploaded it
 
  private:

@@ -23,8 +23,7 @@ float RawImage::TexelScale(const Rect& rect, float unitsToPixels) const {
   if (!textureRef) return 0;
   float texelsX = std::max(std::abs(uvRect.z) * static_cast<float>(textureRef->width()), 1.0f);
   float texelsY = std::max(std::abs(uvRect.w) * static_cast<float>(textureRef->height()), 1.0f);
-  return unitsToPixels *
-         std::max(std::abs(rect.width) / texelsX, std::abs(rect.height) / texelsY);
+  return unitsToPixels * std::max(std::abs(rect.width) / texelsX, std::abs(rect.height) / texelsY);
 }
 
 void RawImage::Populate(UiMesh& mesh, const Rect& rect) {

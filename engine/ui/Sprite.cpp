@@ -32,21 +32,23 @@ std::uint8_t Coverage(float signedDistance) {
 }
 
 TexturePtr WhiteShape(int size, float radius, float inset) {
-  return std::make_shared<Texture>(size, size, [size, radius, inset](std::vector<std::uint8_t>& px) {
-    float half = static_cast<float>(size) / 2;
-    std::size_t i = 0;
-    for (int y = 0; y < size; ++y) {
-      for (int x = 0; x < size; ++x, i += 4) {
-        // Distance to a rounded square of the given corner radius, centred in the texture.
-        Vec2 p(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half);
-        Vec2 q = glm::abs(p) - Vec2(half - inset - radius);
-        float d = glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-        px[i] = px[i + 1] = px[i + 2] = 255;
-        px[i + 3] = Coverage(d);
-      }
-    }
-    return true;
-  });
+  return std::make_shared<Texture>(
+      size, size, [size, radius, inset](std::vector<std::uint8_t>& px) {
+        float half = static_cast<float>(size) / 2;
+        std::size_t i = 0;
+        for (int y = 0; y < size; ++y) {
+          for (int x = 0; x < size; ++x, i += 4) {
+            // Distance to a rounded square of the given corner radius, centred in the texture.
+            Vec2 p(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half);
+            Vec2 q = glm::abs(p) - Vec2(half - inset - radius);
+            float d =
+                glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+            px[i] = px[i + 1] = px[i + 2] = 255;
+            px[i + 3] = Coverage(d);
+          }
+        }
+        return true;
+      });
 }
 
 }  // namespace

@@ -201,8 +201,8 @@ void Text::Place(const Font& font, const RichText& r, const Rect& rect) {
 void Text::Populate(UiMesh& mesh, const Rect& rect) {
   FontPtr font = Font::Default();
   if (!font || text.empty()) return;
-  LayoutKey key{text,     rect,      fontSize, minSize, maxSize, lineSpacing,
-                alignment, wrap,     bestFit,  font.get()};
+  LayoutKey key{text,        rect,      fontSize, minSize, maxSize,
+                lineSpacing, alignment, wrap,     bestFit, font.get()};
   if (!laidOutOnce_ || !(key == laidOut_)) {
     Place(*font, Parsed(), rect);
     laidOut_ = std::move(key);

@@ -378,7 +378,8 @@ void UiSystem::NoteArtScales() {
       if (!parts.rect) return;
       parts.rect->Layout(parent.rect(), parent.localToScreen());
       if (parts.graphic) NoteTexelScale(*parts.graphic, *parts.rect);
-      for (Transform* child : object.transform().children()) Visit(child->gameObject(), *parts.rect);
+      for (Transform* child : object.transform().children())
+        Visit(child->gameObject(), *parts.rect);
     }
   };
   for (const Ref<UiRoot>& ref : RootList()) {

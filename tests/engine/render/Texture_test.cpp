@@ -131,7 +131,9 @@ class TextureUpload : public ::testing::Test {
   std::vector<std::uint8_t> DrawCentre(const TexturePtr& texture) {
     engine::UiDrawList ui;
     const engine::Vec4 white{1, 1, 1, 1};
-    ui.vertices = {{{0, 0}, {0, 0}, white}, {{64, 0}, {1, 0}, white}, {{64, 64}, {1, 1}, white},
+    ui.vertices = {{{0, 0}, {0, 0}, white},
+                   {{64, 0}, {1, 0}, white},
+                   {{64, 64}, {1, 1}, white},
                    {{0, 64}, {0, 1}, white}};
     ui.indices = {0, 1, 2, 0, 2, 3};
     ui.batches = {{texture, {0, 0, 0, 0}, 0, 6}};
@@ -144,7 +146,8 @@ class TextureUpload : public ::testing::Test {
   }
   static TexturePtr Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return std::make_shared<Texture>(16, 16, [=](Pixels& px) {
-      for (std::size_t i = 0; i < px.size(); i += 4) px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+      for (std::size_t i = 0; i < px.size(); i += 4)
+        px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
       return true;
     });
   }

@@ -64,15 +64,23 @@ TEST(Text, AKeptLayoutFollowsEveryChange) {
   };
   const Change changes[] = {
       {"text", [](engine::Text& t, engine::Rect&) { t.text = "Level 21"; }},
-      {"rich colour", [](engine::Text& t, engine::Rect&) { t.text = "<color=#FF0000>Level</color> 20"; }},
+      {"rich colour",
+       [](engine::Text& t, engine::Rect&) { t.text = "<color=#FF0000>Level</color> 20"; }},
       {"rectangle", [](engine::Text&, engine::Rect& r) { r.width = 90; }},
       {"font size", [](engine::Text& t, engine::Rect&) { t.fontSize = 30; }},
-      {"alignment", [](engine::Text& t, engine::Rect&) { t.alignment = engine::TextAnchor::UpperLeft; }},
+      {"alignment",
+       [](engine::Text& t, engine::Rect&) { t.alignment = engine::TextAnchor::UpperLeft; }},
       {"wrap", [](engine::Text& t, engine::Rect& r) { r.width = 90, t.wrap = false; }},
       {"best fit", [](engine::Text& t, engine::Rect&) { t.bestFit = true; }},
       {"line spacing", [](engine::Text& t, engine::Rect& r) { r.width = 90, t.lineSpacing = 2; }},
-      {"colour", [](engine::Text& t, engine::Rect&) { t.color = {0, 1, 0, 1}; }},
-      {"tint", [](engine::Text& t, engine::Rect&) { t.tint = {0.5f, 0.5f, 0.5f, 1}; }},
+      {"colour",
+       [](engine::Text& t, engine::Rect&) {
+         t.color = {0, 1, 0, 1};
+       }},
+      {"tint",
+       [](engine::Text& t, engine::Rect&) {
+         t.tint = {0.5f, 0.5f, 0.5f, 1};
+       }},
   };
   for (const Change& change : changes) {
     engine::Text kept;
