@@ -184,13 +184,14 @@ void GlRenderer::Draw(const RenderFrame& frame, const UiDrawList& ui) {
     last = now;
     return ms;
   };
+  // Passes into textures still run: their targets may be shown later.
   for (std::size_t i = 0; i < frame.passCount; ++i) {
-    DrawPass(frame.passes[i]);
+    if (!ui.coversScreen || frame.passes[i].target) DrawPass(frame.passes[i]);
   }
   worldMs_ = lap();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (frame.passCount == 0) {
-    // No camera: show black rather than whatever the buffer held.
+  if (frame.passCount == 0 || ui.coversScreen) {
+    // No camera (or none shown): black rather than whatever the buffer held.
     glViewport(0, 0, frame.screenWidth, frame.screenHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -401,6 +401,17 @@ void UiSystem::Render() {
   BuildDrawList(list);
 }
 
+bool UiSystem::CoversScreen(const Element& e) {
+  if (e.clip.width > 0 || !e.graphic->Solid()) return false;
+  const glm::mat3& m = e.rect->localToScreen();
+  if (m[0][1] != 0 || m[1][0] != 0) return false;  // turned: not a screen-aligned box
+  Rect bounds = e.rect->ScreenBounds();
+  constexpr float kSlack = 0.5f;  // pixels
+  return bounds.x <= kSlack && bounds.y <= kSlack &&
+         bounds.x + bounds.width >= static_cast<float>(Screen::width()) - kSlack &&
+         bounds.y + bounds.height >= static_cast<float>(Screen::height()) - kSlack;
+}
+
 void UiSystem::BuildDrawList(UiDrawList& list) const {
   float screenHeight = static_cast<float>(Screen::height());
   for (std::size_t s : order_) {
@@ -408,6 +419,10 @@ void UiSystem::BuildDrawList(UiDrawList& list) const {
       Vec4 color = e.graphic->DrawColor();
       color.a *= e.alpha;
       if (color.a <= 0) continue;  // invisible hit areas cost no triangles
+      if (color.a >= 1 && CoversScreen(e)) {
+        list.Clear();  // all drawn so far is hidden under it
+        list.coversScreen = true;
+      }
       TexturePtr texture = e.graphic->texture();
       // Clip rectangles go to the renderer top-left based, like the vertices.
       Vec4 clip{0, 0, 0, 0};
