@@ -58,7 +58,16 @@ std::vector<ReleasedGpuName>& ReleasedGpuNames() {
   return *names;
 }
 
+namespace {
+std::uint64_t queuedSoFar = 0;
+}  // namespace
+
+std::uint64_t TexturesQueuedSoFar() {
+  return queuedSoFar;
+}
+
 void QueueForUpload(const TexturePtr& texture) {
+  ++queuedSoFar;
   std::vector<std::weak_ptr<Texture>>& queue = TexturesAwaitingUpload();
   // Without a renderer to drain it (a test), textures that died leave on the way.
   if (queue.size() >= 64 && (queue.size() & (queue.size() - 1)) == 0) {

@@ -86,6 +86,8 @@ std::vector<ReleasedGpuName>& ReleasedGpuNames();
 void QueueForUpload(const TexturePtr& texture);
 std::vector<std::weak_ptr<Texture>>& TexturesAwaitingUpload();
 void DropTextureQueue();
+// How many textures were ever queued: a change says new ones came.
+std::uint64_t TexturesQueuedSoFar();
 
 // Box-filters RGBA pixels down to a smaller size, weighting colour by alpha so that transparent
 // pixels do not darken the edges.

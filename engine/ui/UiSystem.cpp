@@ -394,7 +394,10 @@ void UiSystem::NoteArtScales() {
 
 void UiSystem::Render() {
   // New art waits for its upload; its density is known once the screens that show it are.
-  if (!TexturesAwaitingUpload().empty()) NoteArtScales();
+  if (TexturesQueuedSoFar() != artScalesNotedAt_) {
+    NoteArtScales();
+    artScalesNotedAt_ = TexturesQueuedSoFar();
+  }
   Layout();
   UiDrawList& list = CurrentUiDrawList();
   list.Clear();

@@ -107,6 +107,7 @@ class UiSystem final : public EngineSystem {
   Vec2 pressPosition_{0}, lastPosition_{0};
   bool dragging_ = false;
   bool pressActive_ = false;
+  std::uint64_t artScalesNotedAt_ = 0;  // TexturesQueuedSoFar at the last NoteArtScales
 };
 
 }  // namespace engine
