@@ -121,10 +121,6 @@ class TextureUpload : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "needs a display";
-#ifdef __SANITIZE_ADDRESS__
-    // The GL driver leaks a few bytes of its own in frames the leak checker cannot name.
-    GTEST_SKIP() << "a window under the address sanitizer reports the GL driver's own leak";
-#endif
     std::string error;
     window = engine::Window::Open({.width = 64, .height = 64, .hidden = true}, error);
     ASSERT_TRUE(window) << error;
