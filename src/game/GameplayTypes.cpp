@@ -3,7 +3,10 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/assets/Layers.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 
 using engine::Quat;
 using engine::Vec3;
@@ -60,6 +63,36 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDelta) {
   float distance = glm::length(delta);
   if (distance <= maxDelta || distance == 0) return to;
   return from + delta / distance * maxDelta;
+}
+
+bool OverGround(const Vec3& point) {
+  static const int kGround = engine::Layers::NameToIndex("Ground");
+  static const int kMask = 1 << kGround | 1 << engine::Layers::NameToIndex("Houses");
+  engine::RaycastHit hit;
+  // From above the roofs: a house standing on the ground is no ground to walk on.
+  bool found = engine::Physics::Raycast(point + Vec3(0, kGroundProbeHeight, 0), Vec3(0, -1, 0),
+                                        hit, kGroundProbeHeight + kGroundProbeDepth, kMask, false);
+  return found && hit.collider->gameObject()->layer() == kGround;
+}
+
+Vec3 StepOnGround(const Vec3& from, const Vec3& to, float maxDelta) {
+  if (!OverGround(from)) return from;
+  Vec3 next = MoveTowards(from, Vec3(to.x, from.y, to.z), maxDelta);
+  if (OverGround(next)) return next;
+  // At the edge: slide along it on whichever axis keeps him on the ground.
+  for (Vec3 along : {Vec3(next.x, from.y, from.z), Vec3(from.x, from.y, next.z)}) {
+    if (OverGround(along)) return along;
+  }
+  return from;
+}
+
+void LetOneSidePassThrough() {
+  static const int kArmy = engine::Layers::NameToIndex("Army");
+  static const int kDefenders = engine::Layers::NameToIndex("Defenders");
+  static const int kLeader = engine::Layers::NameToIndex("Characters");
+  for (auto [a, b] : {std::pair{kArmy, kArmy}, {kDefenders, kDefenders}, {kLeader, kArmy}}) {
+    if (!engine::Physics::GetIgnoreLayerCollision(a, b)) engine::Physics::IgnoreLayerCollision(a, b);
+  }
 }
 
 Vec3 SmoothDamp(const Vec3& current, const Vec3& goal, Vec3& velocity, float smoothTime,
