@@ -216,6 +216,9 @@ def label(name, text, pos, size, back):
 # two instead of sliding them on over the ground and into the sea; their mass (as the leader's)
 # keeps the sword's knock-back (force 1200, fading over 0.3 s) to about a unit.
 FIGHTER_MASS = 2
+# The defenders pressing on him in a crowd must not shove him off the island: they give way to
+# him, not he to them.
+LEADER_MASS = 10
 
 
 def fighter_body(reach):
@@ -653,7 +656,7 @@ def leader(level):
         # The joystick adds speed x step x 50 = 17 units/s every 0.02 s step; the drag takes
         # v / (1 + drag x 0.02) per step, so the run settles at 17 / (drag x 0.02): 7 units/s.
         # The drag holds the run only: he falls at gravity's pace.
-        comp("Rigidbody", mass=FIGHTER_MASS, drag=120, horizontalDragOnly=True, useGravity=True,
+        comp("Rigidbody", mass=LEADER_MASS, drag=120, horizontalDragOnly=True, useGravity=True,
              isKinematic=False, constraints=FREEZE_ROTATION),
         # The solid body reaches up over the stone stack, where taken loot flies to (4 above
         # his feet), so loot is counted when it arrives.

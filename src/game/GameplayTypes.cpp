@@ -65,23 +65,46 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDelta) {
   return from + delta / distance * maxDelta;
 }
 
-bool OverGround(const Vec3& point) {
+namespace {
+// What lies under a point, seen from above the roofs: ground, a house, or nothing (the sea).
+enum class Under { Nothing, Ground, House };
+Under WhatIsUnder(const Vec3& point) {
   static const int kGround = engine::Layers::NameToIndex("Ground");
   static const int kMask = 1 << kGround | 1 << engine::Layers::NameToIndex("Houses");
   engine::RaycastHit hit;
-  // From above the roofs: a house standing on the ground is no ground to walk on.
-  bool found = engine::Physics::Raycast(point + Vec3(0, kGroundProbeHeight, 0), Vec3(0, -1, 0),
-                                        hit, kGroundProbeHeight + kGroundProbeDepth, kMask, false);
-  return found && hit.collider->gameObject()->layer() == kGround;
+  if (!engine::Physics::Raycast(point + Vec3(0, kGroundProbeHeight, 0), Vec3(0, -1, 0), hit,
+                                kGroundProbeHeight + kGroundProbeDepth, kMask, false)) {
+    return Under::Nothing;
+  }
+  return hit.collider->gameObject()->layer() == kGround ? Under::Ground : Under::House;
+}
+}  // namespace
+
+bool OverGround(const Vec3& point) {
+  return WhatIsUnder(point) == Under::Ground;
+}
+
+// Room for a fighter's feet: his centre and the points a little beyond his body's radius all
+// over the ground, so he never stands on the rim where his round foot slides off.
+// A house wall is no rim: he may stand against it, as one hacking it must.
+bool Standable(const Vec3& p) {
+  constexpr float kFoot = 0.4f;
+  if (!OverGround(p)) return false;
+  for (Vec3 foot : {Vec3(kFoot, 0, 0), Vec3(-kFoot, 0, 0), Vec3(0, 0, kFoot), Vec3(0, 0, -kFoot)}) {
+    if (WhatIsUnder(p + foot) == Under::Nothing) return false;
+  }
+  return true;
 }
 
 Vec3 StepOnGround(const Vec3& from, const Vec3& to, float maxDelta) {
-  if (!OverGround(from)) return from;
+  if (from.y < -0.1f || !OverGround(from)) return from;  // falling: steering cannot hold him
   Vec3 next = MoveTowards(from, Vec3(to.x, from.y, to.z), maxDelta);
-  if (OverGround(next)) return next;
-  // At the edge: slide along it on whichever axis keeps him on the ground.
-  for (Vec3 along : {Vec3(next.x, from.y, from.z), Vec3(from.x, from.y, next.z)}) {
-    if (OverGround(along)) return along;
+  if (next == from) return from;
+  // At the edge: slide along it on whichever axis keeps him on the ground, or wait there. One
+  // left on the rim by a shove may step in again.
+  bool onRim = !Standable(from);
+  for (Vec3 step : {next, Vec3(next.x, from.y, from.z), Vec3(from.x, from.y, next.z)}) {
+    if (Standable(step) || (onRim && OverGround(step))) return step;
   }
   return from;
 }

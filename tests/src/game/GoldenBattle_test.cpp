@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0x8998E9F7D62A6A51ULL;
+constexpr std::uint64_t kGoldenHash = 0x6C41C949A1040BA1ULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 

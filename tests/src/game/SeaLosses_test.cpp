@@ -132,6 +132,16 @@ class SeaLossesTest : public GameplayTest {
       }
       Steps(1);
       for (std::size_t i = 0; i < tracked.size(); ++i) {
+          if (!tracked[i]) continue;
+          Vec3 p = tracked[i]->transform().position();
+          if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(-6.3f, 6.5f)) < 1.0f) {
+            auto* sm = tracked[i]->GetComponent<SoldierMovement>();
+            Vec3 v = tracked[i]->GetComponent<engine::Rigidbody>()->velocity();
+            std::printf("  %.2f #%zu %.2f %.2f %.2f v %.2f %.2f %.2f ground %d tgt %s fight %d\n", t, i, p.x, p.y, p.z, v.x, v.y, v.z, Gameplay::OverGround(p), sm && sm->target ? sm->target->name().c_str() : "-", sm ? sm->isInFight : -1);
+          }
+        }
+      }
+      for (std::size_t i = 0; i < tracked.size(); ++i) {
         if (tracked[i] && tracked[i]->activeSelf() && tracked[i]->transform().position().y < kLost)
           lost[i] = true;
       }
@@ -164,40 +174,40 @@ class SeaLossesTest : public GameplayTest {
   static bool Verbose() { return std::getenv("SEA_LOSSES") != nullptr; }
 };
 
-TEST_F(SeaLossesTest, AFullArmyStormLosesUnderATenthOfTheFightersToTheSea) {
-  std::vector<Storm> storms;
-  bool ok = true;
-  for (int n = 1; n <= kLevels; ++n) {
-    LoadLevel(n);
-    int houses = static_cast<int>(Every<EnemyHouseScript>().size());
+class SeaLossesOfLevel : public SeaLossesTest, public testing::WithParamInterface<int> {
+ protected:
+  std::vector<Storm> StormEveryHouse(bool withArmy) {
+    LoadLevel(GetParam());
+    auto houses = static_cast<int>(Every<EnemyHouseScript>().size());
     engine::Destroy(level);
     Steps(1);
-    for (int h = 0; h < houses; ++h) {
-      storms.push_back(Run(n, h, true));
-      const Storm& s = storms.back();
-      EXPECT_LT(s.drowned * 10, s.fighters) << "level " << n << ", house " << h;
-      EXPECT_FALSE(s.leaderDrowned) << "level " << n << ", house " << h;
-      ok = ok && s.drowned * 10 < s.fighters && !s.leaderDrowned;
-    }
+    std::vector<Storm> storms;
+    for (int h = 0; h < houses; ++h) storms.push_back(Run(GetParam(), h, withArmy));
+    return storms;
+  }
+};
+
+TEST_P(SeaLossesOfLevel, AFullArmyStormLosesUnderATenthOfTheFightersToTheSea) {
+  std::vector<Storm> storms = StormEveryHouse(true);
+  bool ok = true;
+  for (const Storm& s : storms) {
+    EXPECT_LT(s.drowned * 10, s.fighters) << "house " << s.house;
+    EXPECT_FALSE(s.leaderDrowned) << "house " << s.house;
+    ok = ok && s.drowned * 10 < s.fighters && !s.leaderDrowned;
   }
   if (!ok || Verbose()) Print("full-army storms", storms);
 }
 
-TEST_F(SeaLossesTest, ALoneLeaderIsNeverShovedIntoTheSea) {
-  std::vector<Storm> storms;
+TEST_P(SeaLossesOfLevel, ALoneLeaderIsNeverShovedIntoTheSea) {
+  std::vector<Storm> storms = StormEveryHouse(false);
   bool ok = true;
-  for (int n = 1; n <= kLevels; ++n) {
-    LoadLevel(n);
-    int houses = static_cast<int>(Every<EnemyHouseScript>().size());
-    engine::Destroy(level);
-    Steps(1);
-    for (int h = 0; h < houses; ++h) {
-      storms.push_back(Run(n, h, false));
-      EXPECT_FALSE(storms.back().leaderDrowned) << "level " << n << ", house " << h;
-      ok = ok && !storms.back().leaderDrowned;
-    }
+  for (const Storm& s : storms) {
+    EXPECT_FALSE(s.leaderDrowned) << "house " << s.house;
+    ok = ok && !s.leaderDrowned;
   }
   if (!ok || Verbose()) Print("lone-leader storms", storms);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SeaLossesOfLevel, testing::Range(1, kLevels + 1));
 
 }  // namespace
