@@ -132,16 +132,6 @@ class SeaLossesTest : public GameplayTest {
       }
       Steps(1);
       for (std::size_t i = 0; i < tracked.size(); ++i) {
-          if (!tracked[i]) continue;
-          Vec3 p = tracked[i]->transform().position();
-          if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(-6.3f, 6.5f)) < 1.0f) {
-            auto* sm = tracked[i]->GetComponent<SoldierMovement>();
-            Vec3 v = tracked[i]->GetComponent<engine::Rigidbody>()->velocity();
-            std::printf("  %.2f #%zu %.2f %.2f %.2f v %.2f %.2f %.2f ground %d tgt %s fight %d\n", t, i, p.x, p.y, p.z, v.x, v.y, v.z, Gameplay::OverGround(p), sm && sm->target ? sm->target->name().c_str() : "-", sm ? sm->isInFight : -1);
-          }
-        }
-      }
-      for (std::size_t i = 0; i < tracked.size(); ++i) {
         if (tracked[i] && tracked[i]->activeSelf() && tracked[i]->transform().position().y < kLost)
           lost[i] = true;
       }
