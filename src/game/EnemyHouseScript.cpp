@@ -184,6 +184,9 @@ void EnemyHouseScript::SetSoldiersForWinAnim() {
 }
 
 void EnemyHouseScript::Destroy() {
+  // Hits of several soldiers in one frame may each find the health at 0: it falls once.
+  if (destroyed_) return;
+  destroyed_ = true;
   AudioManager::PlayGameSound("house-fall");
   SetSoldiersForWinAnim();
   if (player) {

@@ -50,4 +50,5 @@ class EnemyHouseScript : public engine::Component {
  private:
   engine::Routine BringOut(float stepTime);
   engine::Routine ShakeRoutine();
+  bool destroyed_ = false;
 };
