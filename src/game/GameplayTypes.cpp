@@ -114,7 +114,8 @@ void LetOneSidePassThrough() {
   static const int kDefenders = engine::Layers::NameToIndex("Defenders");
   static const int kLeader = engine::Layers::NameToIndex("Characters");
   for (auto [a, b] : {std::pair{kArmy, kArmy}, {kDefenders, kDefenders}, {kLeader, kArmy}}) {
-    if (!engine::Physics::GetIgnoreLayerCollision(a, b)) engine::Physics::IgnoreLayerCollision(a, b);
+    if (!engine::Physics::GetIgnoreLayerCollision(a, b))
+      engine::Physics::IgnoreLayerCollision(a, b);
   }
 }
 

@@ -4,10 +4,9 @@
 // and a lone leader must never be shoved in: he wins or dies by the sword.
 //
 // The table of every storm is printed (SEA_LOSSES=1 prints it even when all pass).
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,6 @@ using gameplay_test::GameplayTest;
 
 constexpr int kLevels = 20;
 constexpr int kMostSoldiers = 25;  // what a player gathers on the biggest level
-constexpr float kTile = 4;
 constexpr float kLost = -1.0f;  // below the ground's top (0): in the sea
 constexpr float kWalk = 7;      // the leader's run, units per second
 
