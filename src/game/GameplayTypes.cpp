@@ -84,9 +84,10 @@ bool OverGround(const Vec3& point) {
   return WhatIsUnder(point) == Under::Ground;
 }
 
+namespace {
 // Room for a fighter's feet: his centre and the points a little beyond his body's radius all
-// over the ground, so he never stands on the rim where his round foot slides off.
-// A house wall is no rim: he may stand against it, as one hacking it must.
+// over the ground, so he never stands on the rim where his round foot slides off. A house wall
+// is no rim: he may stand against it, as one hacking it must.
 bool Standable(const Vec3& p) {
   constexpr float kFoot = 0.4f;
   if (!OverGround(p)) return false;
@@ -95,16 +96,17 @@ bool Standable(const Vec3& p) {
   }
   return true;
 }
+}  // namespace
 
 Vec3 StepOnGround(const Vec3& from, const Vec3& to, float maxDelta) {
   if (from.y < -0.1f || !OverGround(from)) return from;  // falling: steering cannot hold him
   Vec3 next = MoveTowards(from, Vec3(to.x, from.y, to.z), maxDelta);
-  if (next == from) return from;
+  if (next == from || Standable(next)) return next;
   // At the edge: slide along it on whichever axis keeps him on the ground, or wait there. One
   // left on the rim by a shove may step in again.
   bool onRim = !Standable(from);
   for (Vec3 step : {next, Vec3(next.x, from.y, from.z), Vec3(from.x, from.y, next.z)}) {
-    if (Standable(step) || (onRim && OverGround(step))) return step;
+    if ((step != next && Standable(step)) || (onRim && OverGround(step))) return step;
   }
   return from;
 }
