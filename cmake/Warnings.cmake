@@ -24,10 +24,3 @@ function(game_glob_sources out_var)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${ARGN})
   set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
-
-# Links the system and the engine whole: components register themselves from static
-# initialisers, which a plain static link would drop.
-function(game_link_system target)
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,system>")
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-endfunction()

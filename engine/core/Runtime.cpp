@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
-#include "engine/net/WebClient.h"
 
 namespace engine {
 
@@ -24,7 +23,16 @@ namespace {
 enum List { kFixed = 0, kUpdate = 1, kLate = 2 };
 constexpr std::uint16_t kListMask[3] = {Component::kFixedUpdate, Component::kUpdate,
                                         Component::kLateUpdate};
+// Filled by static initialisers, so built on first use.
+std::vector<Runtime::FrameHook>& FrameHooks() {
+  static std::vector<Runtime::FrameHook> hooks;
+  return hooks;
+}
 }  // namespace
+
+void Runtime::AddFrameHook(FrameHook hook) {
+  FrameHooks().push_back(hook);
+}
 
 Runtime::Runtime() {
   assert(!current_ && "Only one Runtime may exist at a time");
@@ -37,7 +45,7 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
-  WebClient::CancelAll();
+  for (const FrameHook& hook : FrameHooks()) hook.shutdown();
   AsyncJobs::WaitAll();
   // Scenes die with their objects; the lists must not be touched while they do.
   for (auto& list : lists_) list.clear();
@@ -115,7 +123,7 @@ void Runtime::Step(float frameSeconds) {
   t.time += scaled;
 
   AsyncJobs::RunCompletions();
-  WebClient::RunCompletions();
+  for (const FrameHook& hook : FrameHooks()) hook.beginFrame();
   for (EngineSystem* s : systems_) s->BeginFrame();
 
   while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-7) {
@@ -322,7 +330,7 @@ void Runtime::SetApplicationPaused(bool paused) {
 
 void Runtime::NotifyQuit() {
   ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
-  WebClient::CancelAll();
+  for (const FrameHook& hook : FrameHooks()) hook.shutdown();
   AsyncJobs::WaitAll();
 }
 

@@ -91,6 +91,15 @@ class Runtime {
   bool applicationPaused() const { return paused_; }
   void NotifyQuit();
   void RequestQuit() { quitRequested_ = true; }
+
+  // A module above the core that needs every runtime's frame without being one runtime's system:
+  // the web client delivers its completions each frame (after the file jobs') and cancels its
+  // requests when the runtime quits or goes. Registered once, from the module's own source.
+  struct FrameHook {
+    void (*beginFrame)();
+    void (*shutdown)();
+  };
+  static void AddFrameHook(FrameHook hook);
   bool quitRequested() const { return quitRequested_; }
 
   // Bookkeeping used by GameObject and Component.

@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/GameObject.h"  // Runtime.h needs it whole
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -492,5 +494,9 @@ bool WebClient::IsLoopbackUrl(const std::string& url) {
 int WebClient::pendingCount() {
   return TheWorker().pending();
 }
+
+// Every runtime delivers the completions each frame and cancels what is left when it quits.
+const bool kSteppedByTheRuntime =
+    (Runtime::AddFrameHook({&WebClient::RunCompletions, &WebClient::CancelAll}), true);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 
@@ -64,7 +65,7 @@ class AbTest : public engine::Component {
     bool newUser = false;  // drawn at the player's very first start
   };
 
-  static inline AbTest* instance = nullptr;
+  static inline ManagerInstance<AbTest> instance;
   static inline bool initialized = false;
   // Brand-new players' assignments of this run, not yet reported by design events.
   static inline bool initializedFirstTime = false;

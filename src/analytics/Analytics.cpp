@@ -1,17 +1,27 @@
 #include "analytics/Analytics.h"
 
 #include "analytics/AnalyticsExtensionsBase.h"
+#include "analytics/SessionAnalytics.h"
 #include "core/EventManager.h"
 #include "core/ResourceManager.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/platform/AnalyticsService.h"
+#include "engine/platform/LocalClock.h"
 #include "persistence/Preferences.h"
+#include "persistence/SessionManager.h"
 
 using engine::AnalyticsService;
 
 void Analytics::Start() {
+  SessionManager::reporter.onSessionStart = [](int sessionNum) {
+    SessionAnalytics::OnSessionTime(engine::LocalClock::NowLocal().hour);
+    SessionAnalytics::OnSessionStart(sessionNum);
+  };
+  SessionManager::reporter.onLevelStart = [](int sessionNum) {
+    SessionAnalytics::OnSessionLevel(sessionNum);
+  };
   if (developmentBuildOnDevice) return;
   ResourceManager::instance->AddToLoadingQueue([] { Init(); }, LOADING_STEP_NAME, true);
   namespace Progression = Events::Progression;
@@ -32,6 +42,7 @@ void Analytics::Start() {
 void Analytics::OnDestroy() {
   if (EventManager::instance) EventManager::instance->RemoveListeners(this);
   Preferences::reporter = {};
+  SessionManager::reporter = {};
 }
 
 void Analytics::Init() {

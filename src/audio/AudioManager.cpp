@@ -1,7 +1,9 @@
 #include "audio/AudioManager.h"
 
 #include "audio/SfxManager.h"
+#include "core/EventManager.h"
 #include "core/Singleton.h"
+#include "core/events/ProgressionEvents.h"
 #include "engine/core/GameObject.h"
 
 void AudioManager::Reflect(engine::Fields<AudioManager>& f) {
@@ -14,6 +16,14 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::Start() {
+  // The sounds of a level's end; the game state raises the events and knows nothing of audio.
+  if (EventManager::instance) {
+    EventManager::instance->AddListener<Events::Progression::Win>(this, [] {
+      PlaySound("win");
+      PlaySound("confetti-burst");
+    });
+    EventManager::instance->AddListener<Events::Progression::Fail>(this, [] { PlaySound("fail"); });
+  }
   if (!sfx) return;
   for (SfxConfig* config : sfxConfigs) sfx->AddConfig(config);
 }

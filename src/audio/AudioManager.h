@@ -7,6 +7,7 @@
 
 #include "audio/PlayingSoundEffect.h"
 #include "audio/SfxConfig.h"
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class SfxManager;
@@ -14,7 +15,7 @@ class SfxManager;
 class AudioManager : public engine::Component {
   ENGINE_COMPONENT(AudioManager)
  public:
-  static inline AudioManager* instance = nullptr;
+  static inline ManagerInstance<AudioManager> instance;
   // The id of the game's own effect configuration.
   static constexpr const char* GAME_SFX_CONFIG = "game";
 

@@ -1,7 +1,9 @@
 #include "audio/VibrationManager.h"
 
+#include "core/EventManager.h"
 #include "core/ResourceManager.h"
 #include "core/Singleton.h"
+#include "core/events/ProgressionEvents.h"
 #include "engine/platform/Haptics.h"
 #include "persistence/Preferences.h"
 
@@ -14,6 +16,11 @@ void VibrationManager::Awake() {
 }
 
 void VibrationManager::Start() {
+  // The pattern of a won level and the pulse of a failed one.
+  if (EventManager::instance) {
+    EventManager::instance->AddListener<Events::Progression::Win>(this, [] { Win(); });
+    EventManager::instance->AddListener<Events::Progression::Fail>(this, [] { Fail(); });
+  }
   if (ResourceManager::instance) {
     ResourceManager::instance->AddToLoadingQueue([] { Init(); }, LOADING_STEP_NAME);
   }

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "audio/VibrationConfig.h"
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class VibrationManager : public engine::Component {
@@ -22,7 +23,7 @@ class VibrationManager : public engine::Component {
   static constexpr std::array<int, 10> WIN_TIMINGS_MS = {0, 40, 410, 40, 635, 40, 110, 40, 110, 40};
   static constexpr std::array<int, 10> WIN_STRENGTHS = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
 
-  static inline VibrationManager* instance = nullptr;
+  static inline ManagerInstance<VibrationManager> instance;
   static inline bool androidAmplitudeSupported = false;
 
   VibrationConfig* config = nullptr;

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "core/events/IGameEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -67,7 +68,7 @@ class ListenerOwner {
 class EventManager : public engine::Component {
   ENGINE_COMPONENT(EventManager)
  public:
-  static inline EventManager* instance = nullptr;
+  static inline ManagerInstance<EventManager> instance;
 
   // One registration. Exactly one of the callbacks is set.
   template <class T>

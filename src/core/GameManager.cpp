@@ -1,7 +1,5 @@
 #include "core/GameManager.h"
 
-#include "audio/AudioManager.h"
-#include "audio/VibrationManager.h"
 #include "core/EventManager.h"
 #include "core/MessageManager.h"
 #include "core/SceneTransitionManager.h"
@@ -57,15 +55,10 @@ void GameManager::OnWin() {
   // A won level stays won: a death's wait that is still running is dropped.
   StopRoutine(pendingFail);
   pendingFail = {};
-  AudioManager::PlaySound("win");
-  AudioManager::PlaySound("confetti-burst");
-  VibrationManager::Win();
 }
 
 void GameManager::OnFail() {
   state = State::FAILED;
-  AudioManager::PlaySound("fail");
-  VibrationManager::Fail();
 }
 
 void GameManager::FailAfter(float seconds) {

@@ -2,6 +2,7 @@
 // The state of the level being played: turns the first allowed tap into Start, SkipLevel into
 // Win, forwards Restart to the scene transition, and sends the app to the background on a back
 // key that no screen consumed.
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -29,7 +30,7 @@ class GameManager : public engine::Component {
     READY_TO_PLAY = 6
   };
 
-  static inline GameManager* instance = nullptr;
+  static inline ManagerInstance<GameManager> instance;
 
   State state = State::NONE;
   engine::Ref<engine::GameObject> level;

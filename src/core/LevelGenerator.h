@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -31,7 +32,7 @@ class LevelGenerator : public engine::Component {
   // The UI manager's scene object in the game scene, used until SetUiRoot names another.
   static constexpr const char* UI_ROOT_NAME = "UiManager";
 
-  static inline LevelGenerator* instance = nullptr;
+  static inline ManagerInstance<LevelGenerator> instance;
 
   // Set by the gameplay: give the leader his controls and labels, start his stone stack and
   // make the main camera follow him (before the level moves to the origin); then start the

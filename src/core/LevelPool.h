@@ -1,6 +1,7 @@
 #pragma once
 // The game's object pool: the gem template first, the key template second.
 #include "core/ObjectPool.h"
+#include "core/Singleton.h"
 
 class LevelPool : public ObjectPool {
   ENGINE_COMPONENT(LevelPool)
@@ -8,7 +9,7 @@ class LevelPool : public ObjectPool {
   static constexpr int GEM_TEMPLATE_INDEX = 0;
   static constexpr int KEY_TEMPLATE_INDEX = 1;
 
-  static inline LevelPool* instance = nullptr;
+  static inline ManagerInstance<LevelPool> instance;
 
   engine::GameObject* GetGem(engine::Transform* parent) { return Get(GEM_TEMPLATE_INDEX, parent); }
   engine::GameObject* GetKey(engine::Transform* parent) { return Get(KEY_TEMPLATE_INDEX, parent); }

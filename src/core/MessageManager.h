@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -13,7 +14,7 @@
 class MessageManager : public engine::Component {
   ENGINE_COMPONENT(MessageManager)
  public:
-  static inline MessageManager* instance = nullptr;
+  static inline ManagerInstance<MessageManager> instance;
 
   using SceneObject = engine::Ref<engine::GameObject>;
 

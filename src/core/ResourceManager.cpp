@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/CloudSaveManagerBase.h"
 #include "core/EventManager.h"
 #include "core/Singleton.h"
 #include "core/events/CoreEvents.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
-#include "persistence/CloudSaveManagerBase.h"
 
 using engine::EndOfFrame;
 using engine::Log;

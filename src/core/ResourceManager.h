@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class ResourceManager : public engine::Component {
@@ -24,7 +25,7 @@ class ResourceManager : public engine::Component {
   // Logged when steps remain but none can run.
   static constexpr const char* LOOP_DEPENDENCIES_ERROR = "Loop dependecies detected!";
 
-  static inline ResourceManager* instance = nullptr;
+  static inline ManagerInstance<ResourceManager> instance;
 
   void AddToLoadingQueue(Action action, std::string name, bool highPriority = false);
   // A high-priority step goes to the front of the queue, any other to its end.

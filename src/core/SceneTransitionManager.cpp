@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/App.h"
+#include "core/ChildPaths.h"
 #include "core/EventManager.h"
 #include "core/ResourceManager.h"
 #include "core/Singleton.h"
@@ -37,6 +38,8 @@ engine::Color Opaque(engine::Color color) {
 
 constexpr const char* kStartupSceneName = "StartupScene";
 constexpr const char* kGameSceneName = "GameScene";
+// Under the start-up scene's object "Other".
+constexpr const char* kOverlayPath = "SceneTransitionOverlay";
 // A background load reports 0.9 once the scene is built and waits for activation.
 constexpr float kSceneBuiltProgress = 0.9f;
 // One full fade of the overlay.
@@ -90,7 +93,7 @@ void SceneTransitionManager::Start() {
 
 void SceneTransitionManager::SetUpOverlay() {
   engine::GameObject* other = engine::GameObject::Find("Other");
-  engine::Transform* child = other ? other->transform().Find("SceneTransitionOverlay") : nullptr;
+  engine::Transform* child = other ? ChildPaths::Find(other->transform(), kOverlayPath) : nullptr;
   if (!child) return;
   engine::GameObject& overlay = child->gameObject();
   for (const auto& component : overlay.components()) {

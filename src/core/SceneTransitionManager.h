@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
@@ -32,7 +33,7 @@ class SceneTransitionManager : public engine::Component {
   static constexpr int GAME_SCENE_GARBAGE_COLLECT_LOAD_INTERVAL = 2;
   static constexpr float GAME_SCENE_GARBAGE_COLLECTION_INTERVAL = 60.0f;
 
-  static inline SceneTransitionManager* instance = nullptr;
+  static inline ManagerInstance<SceneTransitionManager> instance;
 
   static std::string GetSceneName(Scene scene);
   static Scene GetSceneByName(const std::string& name);

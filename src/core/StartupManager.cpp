@@ -11,7 +11,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/tween/TweenSystem.h"
-#include "persistence/Preferences.h"
 
 void StartupManager::Reflect(engine::Fields<StartupManager>& f) {
   f.Add("shaderVariantCollection", &StartupManager::shaderVariantCollection);
@@ -22,7 +21,7 @@ void StartupManager::Start() {
 }
 
 engine::Routine StartupManager::StartupSequence() {
-  while (!Preferences::instance) co_await engine::EndOfFrame{};
+  while (!settings) co_await engine::EndOfFrame{};
   ApplyRenderingDefaults();
   QueueLoadingSteps();
   SceneTransitionManager::instance->TransitionFromStartupSceneToGameScene();

@@ -19,6 +19,10 @@ class StartupManager : public engine::Component {
   static inline bool initialized = false;
   static bool IsInitialized() { return initialized; }
 
+  // The player's settings, which the start-up waits for: the persistence layer's Preferences
+  // loads them on creation and then sets itself here.
+  static inline engine::Ref<engine::Component> settings;
+
   // Asset path of the default shader collection; empty for none.
   std::string shaderVariantCollection;
   // Compiles one shader collection ahead of play; set by the renderer, absent in headless runs.

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UiRoot.h"
+#include "ui/screens/SettingsMenu.h"
 
 #ifdef GAME_DEVTOOLS
 #include "engine/overlay/DebugOverlay.h"
@@ -26,10 +27,16 @@ bool OverlayDrawing() {
   return false;
 #endif
 }
+
+// The settings menu's console gesture opens the log window.
+void OpenLogWindow() {
+  if (!DebugConsole::IsVisible()) DebugConsole::ShowLogWindow();
+}
+const bool kSettingsMenuConnected = (SettingsMenu::openConsoleLogWindow = &OpenLogWindow, true);
 }  // namespace
 
 void DebugConsole::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   DebugShortcuts::consoleVisible = [] { return IsVisible(); };
   // The log window shows the app's log as well as the console's answers.
   logSink_ = engine::Log::AddSink(&DebugConsole::OnAppLog);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandRegistry.h"
@@ -25,7 +26,7 @@ class DebugConsole : public engine::Component {
     std::string text;
   };
 
-  static inline DebugConsole* instance = nullptr;
+  static inline ManagerInstance<DebugConsole> instance;
 
   void Awake() override;
   void Start() override;

@@ -44,6 +44,10 @@ void RunPressed(const List& shortcuts, bool shift, Run run) {
 }
 }  // namespace
 
+void DebugShortcuts::Start() {
+  if (!ConsoleShortcutExists(Key::G)) Add(Key::G, "addgems 1000", "spendgems 1000");
+}
+
 bool DebugShortcuts::ConsoleShortcutExists(Key key) {
   return Has(consoleShortcuts, key);
 }

@@ -38,6 +38,9 @@ class DebugShortcuts : public engine::Component {
 
   // Binds R to "reset" and U to "toggleui" (the console's commands).
   void Awake() override;
+  // Binds G to the gem commands ("addgems 1000", with Shift "spendgems 1000"), which the gem
+  // manager registers: the developer tools sit above the gameplay, never the other way round.
+  void Start() override;
   void Update() override;
 
  private:

@@ -12,7 +12,7 @@
 ENGINE_REGISTER_COMPONENT(FpsMeter)
 
 void FpsMeter::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   for (int i = 0; i <= MAX_CACHED_NUMBER; ++i) {
     cachedNumberStrings_[static_cast<std::size_t>(i)] = std::to_string(i);
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class FpsMeter : public engine::Component {
@@ -12,7 +13,7 @@ class FpsMeter : public engine::Component {
   static constexpr int MAX_CACHED_NUMBER = 120;
   static constexpr float UPDATE_INTERVAL = 0.5f;
 
-  static inline FpsMeter* instance = nullptr;
+  static inline ManagerInstance<FpsMeter> instance;
 
   void Awake() override;
   void Start() override;

@@ -8,7 +8,7 @@
 ENGINE_REGISTER_COMPONENT(RecordingCursor)
 
 void RecordingCursor::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
 }
 
 void RecordingCursor::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 // A pointer picture for screen recordings, showing where the recorder taps: M fades it in or out,
 // and it shrinks while the pointer button is held. The overlay draws it at `position`.
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
@@ -12,7 +13,7 @@ class RecordingCursor : public engine::Component {
   static constexpr float PRESSED_SCALE = 0.8f;
   static constexpr float PRESSED_SCALE_DURATION = 0.15f;
 
-  static inline RecordingCursor* instance = nullptr;
+  static inline ManagerInstance<RecordingCursor> instance;
 
   void Awake() override;
   void Start() override;

@@ -17,7 +17,7 @@ ENGINE_REGISTER_COMPONENT(ScreenshotManager)
 namespace fs = std::filesystem;
 
 void ScreenshotManager::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   engine::CommandRegistry::Add(
       "screenshot", "Takes a numbered screenshot into the data folder", [this] { Capture(); },
       "debug", this);

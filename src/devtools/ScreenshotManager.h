@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class ScreenshotManager : public engine::Component {
@@ -18,7 +19,7 @@ class ScreenshotManager : public engine::Component {
   static constexpr float WRITE_TIMEOUT_SECONDS = 2;
   static constexpr float SETTLE_SECONDS = 0.3f;
 
-  static inline ScreenshotManager* instance = nullptr;
+  static inline ManagerInstance<ScreenshotManager> instance;
 
   void Awake() override;
   void Start() override;

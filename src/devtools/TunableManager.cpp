@@ -13,7 +13,7 @@
 ENGINE_REGISTER_COMPONENT(TunableManager)
 
 void TunableManager::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   engine::CommandRegistry::Add(
       "export", "Prints the tunables as a remote configuration document",
       [this] { return ExportRemoteConfig(); }, "tunables", this);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "devtools/Tunable.h"
 #include "engine/core/Component.h"
 
@@ -19,7 +20,7 @@ class TunableManager : public engine::Component {
   static constexpr const char* PRODUCT_NAME = "Stickman Army";
   static constexpr const char* EXPORT_FILE_NAME = "Tunables.json";
 
-  static inline TunableManager* instance = nullptr;
+  static inline ManagerInstance<TunableManager> instance;
 
   void Awake() override;
   void Start() override;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engagement/NotificationConfig.h"
 #include "engine/core/Component.h"
 
@@ -67,7 +68,7 @@ class NotificationManager : public engine::Component {
     static int LaunchNotificationId();
   };
 
-  static inline NotificationManager* instance = nullptr;
+  static inline ManagerInstance<NotificationManager> instance;
 
   NotificationConfig* config = nullptr;
   NotificationSave save;

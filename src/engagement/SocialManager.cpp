@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analytics/Analytics.h"
+#include "core/UiCommands.h"
 #include "engagement/SocialReviewFlow.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -14,7 +15,7 @@
 #include "engine/platform/InstalledApps.h"
 #include "engine/platform/PageOpener.h"
 #include "engine/platform/ShareSheet.h"
-#include "ui/framework/UiManagerBase.h"
+#include "progression/OfferManager.h"
 
 using engine::PageOpener;
 
@@ -28,13 +29,13 @@ void OpenOrFallBack(const std::string& deepLink, const std::string& webPage) {
 }
 
 void ShowMessage(const std::string& message) {
-  if (UiManagerBase::main) UiManagerBase::main->Invoke("ShowMessage", {message});
+  UiCommands::Run("ShowMessage", {message});
 }
 
 }  // namespace
 
 void SocialManager::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   AllowDeepLinks();
 }
 
@@ -202,3 +203,8 @@ void SocialManager::ShowInAppRateOffer() {
 }
 
 ENGINE_REGISTER_COMPONENT(SocialManager)
+
+namespace {
+// The offers ask for the rating flow through this.
+const bool kRatePageConnected = (OfferManager::openRatePage = &SocialManager::OpenRatePage, true);
+}  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/App.h"
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
@@ -27,7 +28,7 @@ class SocialManager : public engine::Component {
   static constexpr const char* BAZAAR_MISSING = "Bazaar is not installed on your device";
   static constexpr const char* MYKET_MISSING = "Myket is not installed on your device";
 
-  static inline SocialManager* instance = nullptr;
+  static inline ManagerInstance<SocialManager> instance;
 
   bool inProgress = false;
   bool gameLostFocus = false;

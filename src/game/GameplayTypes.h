@@ -2,6 +2,7 @@
 // Small shared types and rules of the gameplay: the exit sides of houses, the fighters' tools,
 // the kinds of loot, the tags, and the helpers every steering component uses.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ inline constexpr const char* COIN = "Coin";
 inline constexpr const char* STONE = "Stone";
 inline constexpr const char* WATER = "Water";
 inline constexpr const char* SOLDIER_POS = "SoldierPos";
+// The tags the shipped templates and levels carry; the others are set by the code as a house
+// changes hands. The shipped-assets test checks that each names some object.
+inline constexpr std::array<const char*, 9> FROM_ASSETS = {
+    PLAYER, SOLDIER, ENEMY, HOUSE, ENEMY_HOUSE, COIN, STONE, WATER, SOLDIER_POS};
 }  // namespace Tags
 
 using ObjectRef = engine::Ref<engine::GameObject>;

@@ -1,16 +1,22 @@
 #include "game/PropPickup.h"
 
+#include "core/ChildPaths.h"
 #include "core/LevelPool.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/Collider.h"
 
+namespace {
+constexpr const char* kModelPath = "Model";
+constexpr const char* kCollectEffectPath = "CollectEffect";
+}  // namespace
+
 engine::GameObject* PropPickup::Model() const {
-  engine::Transform* model = transform().Find("Model");
+  engine::Transform* model = ChildPaths::Find(transform(), kModelPath);
   return model ? &model->gameObject() : nullptr;
 }
 
 engine::GameObject* PropPickup::CollectEffect() const {
-  engine::Transform* effect = transform().Find("CollectEffect");
+  engine::Transform* effect = ChildPaths::Find(transform(), kCollectEffectPath);
   return effect ? &effect->gameObject() : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "monetization/AdIcon.h"
 
 #include "core/App.h"
+#include "core/ChildPaths.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
@@ -9,9 +10,14 @@ void AdIcon::Start() {
   SetIconActive(App::GetTargetStore() != App::Store::GOOGLE_PLAY);
 }
 
+namespace {
+constexpr const char* kTextPath = "Text";
+}  // namespace
+
 void AdIcon::SetIconActive(bool active) {
   if (auto* image = GetComponent<engine::Image>()) image->setEnabled(active);
-  if (engine::Transform* text = transform().Find("Text")) text->gameObject().SetActive(!active);
+  if (engine::Transform* text = ChildPaths::Find(transform(), kTextPath))
+    text->gameObject().SetActive(!active);
 }
 
 ENGINE_REGISTER_COMPONENT(AdIcon)

@@ -16,6 +16,7 @@
 #include "core/MessageManager.h"
 #include "core/ResourceManager.h"
 #include "core/Singleton.h"
+#include "core/UiCommands.h"
 #include "core/events/AnalyticsEvents.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
@@ -27,7 +28,7 @@
 #include "engine/platform/CommandRegistry.h"
 #include "monetization/AdConfig.h"
 #include "monetization/AdZone.h"
-#include "ui/framework/UiManagerBase.h"
+#include "progression/OfferManager.h"
 #include "utils/DRandom.h"
 
 using engine::Log;
@@ -562,11 +563,11 @@ bool AdManager::CallProvider(const char* operation, F&& call) {
 }
 
 void AdManager::RunUiCommand(const std::string& name) {
-  if (UiManagerBase::main) UiManagerBase::main->Invoke(name);
+  UiCommands::Run(name);
 }
 
 void AdManager::ShowMessage(const std::string& text) {
-  if (UiManagerBase::main) UiManagerBase::main->Invoke("ShowMessage", {text});
+  UiCommands::Run("ShowMessage", {text});
 }
 
 void AdManager::OnAdError(AdError error) {
@@ -614,3 +615,11 @@ void AdManager::Report(void (*send)(), const char* stage) {
 }
 
 ENGINE_REGISTER_COMPONENT(AdManager)
+
+namespace {
+bool InterstitialAdDue() {
+  return AdManager::instance && AdManager::instance->ShouldShowInterstitialAd();
+}
+// The rate offer waits while an interstitial is due.
+const bool kInterstitialDueConnected = (OfferManager::interstitialAdDue = &InterstitialAdDue, true);
+}  // namespace

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "monetization/AdProviderInterfaceBase.h"
@@ -65,7 +66,7 @@ class AdManager : public engine::Component {
     int loadSerial = 0;  // tells the answer to the current load from a stale or doubled one
   };
 
-  static inline AdManager* instance = nullptr;
+  static inline ManagerInstance<AdManager> instance;
   // The period of video interstitials (with a provider that has several interstitial zones),
   // taken from the configuration at start-up.
   static inline int interstitialAdVideoInterval = DEFAULT_INTERSTITIAL_AD_VIDEO_INTERVAL;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 // Why a provider could not load or show an ad.
@@ -22,7 +23,7 @@ class AdProviderInterfaceBase : public engine::Component {
   static constexpr float DEFAULT_NON_AGGRESSIVE_DELAY = 180.0f;
   static constexpr float DEFAULT_MANUAL_BANNER_REFRESH_INTERVAL = 60.0f;
 
-  static inline AdProviderInterfaceBase* instance = nullptr;
+  static inline ManagerInstance<AdProviderInterfaceBase> instance;
 
   void Awake() override;
   void OnDestroy() override;

@@ -14,7 +14,6 @@
 #include "engine/net/WebClient.h"
 #include "engine/platform/CommandRegistry.h"
 #include "engine/platform/StoredSettings.h"
-#include "ui/framework/UiManagerBase.h"
 
 namespace {
 constexpr const char* kCommandNamespace = "connectivity";
@@ -29,7 +28,6 @@ void NoInternetOverlay::Reflect(engine::Fields<NoInternetOverlay>& f) {
 
 void NoInternetOverlay::Awake() {
   Singleton::SetInstance(this, instance);
-  UiManagerBase::connectivityAllowsStart = [] { return CanStartGame(); };
 }
 
 void NoInternetOverlay::Start() {
@@ -53,10 +51,7 @@ void NoInternetOverlay::Start() {
 
 void NoInternetOverlay::OnDestroy() {
   StopTests();
-  if (instance == this) {
-    instance = nullptr;
-    UiManagerBase::connectivityAllowsStart = {};
-  }
+  if (instance == this) instance = nullptr;
 }
 
 bool NoInternetOverlay::IsConnectionRequired() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -27,7 +28,7 @@ class NoInternetOverlay : public engine::Component {
   static constexpr std::size_t TEST_BODY_CAP = 1u << 20;
   static constexpr const char* OVERLAY_PATH = "NoInternetCanvas/Elements";
 
-  static inline NoInternetOverlay* instance = nullptr;
+  static inline ManagerInstance<NoInternetOverlay> instance;
 
   std::vector<std::string> websites;
   bool connected = true;

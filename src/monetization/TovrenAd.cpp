@@ -1,5 +1,6 @@
 #include "monetization/TovrenAd.h"
 
+#include "core/ChildPaths.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,12 +18,12 @@ void TovrenAd::Awake() {
 }
 
 engine::VideoPlayer* TovrenAd::videoPlayer() const {
-  engine::Transform* child = transform().Find(VIDEO_PATH);
+  engine::Transform* child = ChildPaths::Find(transform(), VIDEO_PATH);
   return child ? child->gameObject().GetComponent<engine::VideoPlayer>() : nullptr;
 }
 
 engine::Text* TovrenAd::nameText() const {
-  engine::Transform* child = transform().Find(NAME_PATH);
+  engine::Transform* child = ChildPaths::Find(transform(), NAME_PATH);
   return child ? child->gameObject().GetComponent<engine::Text>() : nullptr;
 }
 

@@ -25,7 +25,6 @@
 #include "monetization/TovrenAnalytics.h"
 #include "monetization/TovrenConfig.h"
 #include "persistence/GameSave.h"
-#include "ui/screens/UiManager.h"
 #include "utils/DFile.h"
 #include "utils/DRandom.h"
 
@@ -97,10 +96,7 @@ void TovrenAdManager::Update() {
 }
 
 void TovrenAdManager::OnDestroy() {
-  if (instance == this) {
-    instance = nullptr;
-    UiManager::showCrossPromotionAd = nullptr;
-  }
+  if (instance == this) instance = nullptr;
 }
 
 void TovrenAdManager::Init() {
@@ -109,16 +105,17 @@ void TovrenAdManager::Init() {
   EventManager& events = *EventManager::instance;
   events.AddListener<Events::Core::Init>(this, [this] { OnInit(); });
   events.AddListener<Events::Progression::Start>(this, [this] { OnStart(); });
-  UiManager::showCrossPromotionAd = [](bool shown) {
-    if (!instance) return;
-    shown ? instance->ShowAd() : instance->HideAd();
-  };
   // Before the state loads: its first-start copies write temporary files of their own there.
   PrepareFolder();
   LoadData();
   if (!isOnline) return;
   refreshRoutine_ = StartRoutine(RefreshData());
   StartDownloadLoop();
+}
+
+void TovrenAdManager::ShowCrossPromotionAd(bool shown) {
+  if (!instance || !instance->initialized_) return;
+  shown ? instance->ShowAd() : instance->HideAd();
 }
 
 void TovrenAdManager::PrepareFolder() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -47,7 +48,7 @@ class TovrenAdManager : public engine::Component {
   // A saved list longer than this is damaged.
   static constexpr int MAX_SAVED_ADS = 1000;
 
-  static inline TovrenAdManager* instance = nullptr;
+  static inline ManagerInstance<TovrenAdManager> instance;
 
   TovrenConfig* config = nullptr;
   bool isEnabled = false;
@@ -78,6 +79,8 @@ class TovrenAdManager : public engine::Component {
 
   void ShowAd();
   void HideAd();
+  // The UI's way to hide the panel behind a menu and give it back; nothing before Init.
+  static void ShowCrossPromotionAd(bool shown);
   static void OnImpression(const TovrenAdData& data);
   void OnClick(const TovrenAdData& data);
   // The video to play: the shipped one, else the downloaded one; empty when there is neither.

@@ -5,10 +5,10 @@
 #include <system_error>
 #include <utility>
 
+#include "core/CloudSaveManagerBase.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/platform/FileIo.h"
-#include "persistence/CloudSaveManagerBase.h"
 #include "persistence/GameSaveManager.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +18,7 @@ GameSave::GameSave(Type type, std::int32_t version) : type(type), version(versio
   if (type == Type::WRITE) {
     if (version < 0)
       Log::Error("You should provide a valid version number for a WRITE game save file");
-    if (auto* manager = Internal::GameSaveManager::instance) {
+    if (Internal::GameSaveManager* manager = Internal::GameSaveManager::instance) {
       writer = BinaryWriter(manager->TakeBuffer());
     }
     writer.Reserve(TYPICAL_FILE_SIZE);
@@ -32,7 +32,7 @@ GameSave::GameSave(Type type, std::int32_t version) : type(type), version(versio
 
 GameSave::~GameSave() {
   if (type != Type::WRITE) return;
-  if (auto* manager = Internal::GameSaveManager::instance)
+  if (Internal::GameSaveManager* manager = Internal::GameSaveManager::instance)
     manager->GiveBackBuffer(writer.TakeBuffer());
 }
 

@@ -20,7 +20,7 @@ std::string Quoted(const std::string& name) {
 }  // namespace
 
 void GameSaveManager::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   if (GameSave::CreateSavesDirectory()) {
     const int removed = engine::FileIo::RemoveLeftoverTempFiles(GameSave::GetSavesDirectory());
     if (removed > 0) {

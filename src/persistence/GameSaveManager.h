@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/AsyncJob.h"
 #include "engine/core/Component.h"
 
@@ -29,7 +30,7 @@ class GameSaveManager : public engine::Component {
     std::vector<std::uint8_t> data;  // the complete file content
   };
 
-  static inline GameSaveManager* instance = nullptr;
+  static inline ManagerInstance<GameSaveManager> instance;
 
   // Queues a copy of the bytes of one file; a file already waiting keeps its place and takes the
   // new data (into its buffer, so that repeated saves of one file allocate nothing).

@@ -1,13 +1,16 @@
 #include "persistence/Preferences.h"
 
+#include "core/Singleton.h"
+#include "core/StartupManager.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/platform/StoredSettings.h"
 
 using engine::StoredSettings;
 
 void Preferences::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
   Load();
+  StartupManager::settings = this;
 }
 
 void Preferences::OnDestroy() {

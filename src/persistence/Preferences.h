@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class Preferences : public engine::Component {
@@ -26,7 +27,7 @@ class Preferences : public engine::Component {
   };
   static inline ChangeReporter reporter;
 
-  static inline Preferences* instance = nullptr;
+  static inline ManagerInstance<Preferences> instance;
 
   std::string language = DEFAULT_LANGUAGE;
   bool sound = true;

@@ -3,6 +3,7 @@
 // has been running.
 #include <cstdint>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/LocalClock.h"
@@ -16,7 +17,7 @@ class RetentionManager : public engine::Component {
   // Game seconds between two looks at the calendar.
   static constexpr float STREAK_CHECK_INTERVAL = 5.0f;
 
-  static inline RetentionManager* instance = nullptr;
+  static inline ManagerInstance<RetentionManager> instance;
 
   engine::LocalDateTime firstTime;
   engine::LocalDateTime consecutiveStartTime;

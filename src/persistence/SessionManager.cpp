@@ -1,6 +1,5 @@
 #include "persistence/SessionManager.h"
 
-#include "analytics/SessionAnalytics.h"
 #include "core/EventManager.h"
 #include "core/ResourceManager.h"
 #include "core/events/CoreEvents.h"
@@ -8,7 +7,6 @@
 #include "core/events/ProgressionEvents.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Time.h"
-#include "engine/platform/LocalClock.h"
 #include "persistence/GameSave.h"
 
 void SessionManager::Start() {
@@ -65,12 +63,11 @@ void SessionManager::StartNewSession() {
 }
 
 void SessionManager::OnSessionStart() {
-  SessionAnalytics::OnSessionTime(engine::LocalClock::NowLocal().hour);
-  SessionAnalytics::OnSessionStart(sessionNum);
+  if (reporter.onSessionStart) reporter.onSessionStart(sessionNum);
 }
 
 void SessionManager::OnStart() {
-  SessionAnalytics::OnSessionLevel(sessionNum);
+  if (reporter.onLevelStart) reporter.onLevelStart(sessionNum);
 }
 
 ENGINE_REGISTER_COMPONENT(SessionManager)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "progression/ChallengeData.h"
 #include "progression/ChallengeWinLevel.h"
@@ -17,7 +18,7 @@ class ChallengesManager : public engine::Component {
   static constexpr const char* SAVE_FILE_NAME = "challenges.bin";
   static constexpr const char* LOADING_STEP_NAME = "ChallengesManager";
 
-  static inline ChallengesManager* instance = nullptr;
+  static inline ManagerInstance<ChallengesManager> instance;
 
   void Awake() override;
   void Start() override;

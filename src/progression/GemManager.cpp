@@ -11,7 +11,6 @@
 #include "core/events/DataStorageEvents.h"
 #include "core/events/ProgressionEvents.h"
 #include "core/events/UiEvents.h"
-#include "devtools/DebugShortcuts.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/platform/CommandRegistry.h"
 #include "persistence/GameSave.h"
@@ -141,9 +140,6 @@ void GemManager::RegisterCommands() {
   CommandRegistry::Add(
       "spendgems", "Spends the desired amount of gems",
       [this](int count) { SpendGemsCommand(count); }, kCommandNamespace, this);
-  if (!DebugShortcuts::ConsoleShortcutExists(engine::Key::G)) {
-    DebugShortcuts::Add(engine::Key::G, "addgems 1000", "spendgems 1000");
-  }
 }
 
 ENGINE_REGISTER_COMPONENT(GemManager)

@@ -1,6 +1,7 @@
 #pragma once
 // The gem balance, and the gems picked up one by one in the current level. Gems are credited
 // and debited only through the AddGems and SpendGems events.
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class GemManager : public engine::Component {
@@ -10,7 +11,7 @@ class GemManager : public engine::Component {
   static constexpr const char* SAVE_FILE_NAME = "gems.bin";
   static constexpr const char* LOADING_STEP_NAME = "GemManager";
 
-  static inline GemManager* instance = nullptr;
+  static inline ManagerInstance<GemManager> instance;
 
   int gemCount = 0;
   int currentLevelGemsCollected = 0;

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
+#include "core/events/LevelType.h"
 #include "engine/core/Component.h"
-#include "progression/LevelType.h"
 #include "progression/ProgressionConfig.h"
 
 class LevelManager : public engine::Component {
@@ -31,7 +32,7 @@ class LevelManager : public engine::Component {
   static constexpr int MAX_LEVEL_NUMBER = 1'000'000;
   static constexpr bool IsLevelNumber(int n) { return n >= 1 && n <= MAX_LEVEL_NUMBER; }
 
-  static inline LevelManager* instance = nullptr;
+  static inline ManagerInstance<LevelManager> instance;
 
   // Saved.
   int commonLevelNumber = 1;

@@ -3,18 +3,17 @@
 #include "core/App.h"
 #include "core/EventManager.h"
 #include "core/ResourceManager.h"
+#include "core/Singleton.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/DataStorageEvents.h"
 #include "core/events/ProgressionEvents.h"
-#include "engagement/SocialManager.h"
 #include "engine/assets/TypeRegistry.h"
-#include "monetization/AdManager.h"
 #include "persistence/GameSave.h"
 #include "progression/LevelManager.h"
 #include "progression/Progression.h"
 
 void OfferManager::Awake() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
 }
 
 void OfferManager::OnDestroy() {
@@ -89,8 +88,7 @@ int OfferManager::CommonLevelNumber() {
 }
 
 bool OfferManager::ShouldShowRateOffer(int currentLevel) const {
-  const bool interstitialDue =
-      AdManager::instance && AdManager::instance->ShouldShowInterstitialAd();
+  const bool interstitialDue = interstitialAdDue && interstitialAdDue();
   return !App::IsRecordMode() && shouldTryToShowRateOffer && !interstitialDue &&
          currentLevel >= nextRateOfferTryLevel;
 }
@@ -103,7 +101,7 @@ void OfferManager::OnInit() {
 
 engine::Routine OfferManager::AskForRating() {
   co_await engine::WaitForSecondsRealtime{RATE_OFFER_DELAY};
-  SocialManager::OpenRatePage(true);
+  if (openRatePage) openRatePage(true);
 }
 
 void OfferManager::FinishRateOffer() {

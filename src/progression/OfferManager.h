@@ -2,6 +2,7 @@
 // When the game asks for a rating (once per installation, through the store's in-app review) and
 // when the win menu offers the Instagram account (at growing level distances until accepted or
 // run out). What is done is kept in "offers.bin" across runs.
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
@@ -21,7 +22,12 @@ class OfferManager : public engine::Component {
   static constexpr float RATE_OFFER_DELAY = 0.3f;  // unscaled time
   static constexpr int SKIN_OFFER_COOLDOWN = 3;
 
-  static inline OfferManager* instance = nullptr;
+  static inline ManagerInstance<OfferManager> instance;
+  // What the offers need from the layers above, each of which connects its own when it is linked
+  // in: whether an interstitial ad is due (the ads), and the store's rating flow (the social
+  // features). Plain function pointers, so that they are set before any static initialiser runs.
+  static inline bool (*interstitialAdDue)() = nullptr;
+  static inline void (*openRatePage)(bool seamless) = nullptr;
 
   bool shouldTryToShowRateOffer = true;
   int nextRateOfferTryLevel = 4;

@@ -3,7 +3,7 @@
 #include "engine/assets/FieldCodec.h"
 
 void Progression::Start() {
-  instance = this;
+  Singleton::SetInstance(this, instance);
 }
 
 void Progression::OnDestroy() {

@@ -1,12 +1,13 @@
 #pragma once
 // Holds the configuration of the level sequence for everyone who reads it.
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 #include "progression/ProgressionConfig.h"
 
 class Progression : public engine::Component {
   ENGINE_COMPONENT(Progression)
  public:
-  static inline Progression* instance = nullptr;
+  static inline ManagerInstance<Progression> instance;
 
   ProgressionConfig* config = nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The running score of consecutive won levels, the best score ever reached, and the multiplier
 // that makes later levels worth more. Score events are ignored while a challenge is played.
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class ScoreManager : public engine::Component {
@@ -10,7 +11,7 @@ class ScoreManager : public engine::Component {
   static constexpr const char* SAVE_FILE_NAME = "score.bin";
   static constexpr const char* LOADING_STEP_NAME = "ScoreManager";
 
-  static inline ScoreManager* instance = nullptr;
+  static inline ManagerInstance<ScoreManager> instance;
 
   int score = 0;
   int highscore = 0;

@@ -294,4 +294,35 @@ TEST_F(GameRunTest, ABrokenConfigurationAssetEndsTheRunWithAnError) {
   EXPECT_NE(run.output.find("number overflow"), std::string::npos) << run.output;
 }
 
+// A component type the game does not know (a source not linked in, or a typo in the asset) stops
+// the run with the type's name, in the start-up scene and in the game scene alike.
+TEST_F(GameRunTest, ASceneNamingAnUnknownComponentTypeEndsTheRunNamingIt) {
+  const fs::path assets = data / "assets";
+  fs::copy(GAME_ASSETS_DIR, assets, fs::copy_options::recursive);
+  struct Case {
+    const char* scene;
+    const char* type;
+  };
+  for (const Case& c : {Case{"StartupScene", "ResourceManager"}, Case{"GameScene", "LevelPool"}}) {
+    SCOPED_TRACE(c.scene);
+    const fs::path scene = assets / "Scenes" / (std::string(c.scene) + ".json");
+    std::ifstream in(scene);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const std::string field = "\"type\": \"" + std::string(c.type) + "\"";
+    const std::size_t at = text.find(field);
+    ASSERT_NE(at, std::string::npos);
+    const std::string original = text;
+    text.replace(at, field.size(), "\"type\": \"NoSuch" + std::string(c.type) + "\"");
+    std::ofstream(scene) << text;
+    GameExit run = RunGameWithStatus("--headless --frames 600 --assets-dir " + assets.string() +
+                                     " --data-dir " + data.string());
+    std::ofstream(scene) << original;
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("unknown component type \"NoSuch" + std::string(c.type) + "\""),
+              std::string::npos)
+        << run.output;
+  }
+}
+
 }  // namespace

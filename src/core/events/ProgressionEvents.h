@@ -1,7 +1,7 @@
 #pragma once
 // A level's course, and the score and gems it moves.
 #include "core/events/IGameEvent.h"
-#include "progression/LevelType.h"
+#include "core/events/LevelType.h"
 
 namespace Events::Progression {
 

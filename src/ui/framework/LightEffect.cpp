@@ -3,14 +3,19 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/ChildPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTweens.h"
 
+namespace {
+constexpr const char* kLightPath = "Light";
+}  // namespace
+
 void LightEffect::OnEnable() {
   lightSequence.Kill();
-  engine::Transform* lightTransform = transform().Find("Light");
+  engine::Transform* lightTransform = ChildPaths::Find(transform(), kLightPath);
   auto* light =
       lightTransform ? lightTransform->gameObject().GetComponent<engine::UiRect>() : nullptr;
   engine::Transform* parent = transform().parent();

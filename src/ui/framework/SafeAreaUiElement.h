@@ -3,12 +3,13 @@
 // on each edge with an inset it moves inward by the inset less a small margin (a stretched
 // element shrinks on that side instead). Elements anchored elsewhere are left alone. The UI
 // manager calls Adjust once, at its first Init.
+#include "core/SafeAreaAdjustable.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiRect.h"
 
-class SafeAreaUiElement : public engine::Component {
+class SafeAreaUiElement : public engine::Component, public SafeAreaAdjustable {
   ENGINE_COMPONENT(SafeAreaUiElement)
  public:
   static constexpr float NOTCHED_MARGIN_OFFSET = 13.0f;
@@ -17,7 +18,7 @@ class SafeAreaUiElement : public engine::Component {
   engine::Ref<engine::UiRect> rectTransform;
 
   void Awake() override;
-  void Adjust();
+  void Adjust() override;
   // In screen pixels, origin bottom-left.
   static engine::Rect GetSafeArea() { return engine::Screen::safeArea(); }
   // Root units per screen pixel for an element: the reference height over the screen height

@@ -1,12 +1,17 @@
 #include "ui/framework/ToggleButton.h"
 
+#include "core/ChildPaths.h"
 #include "engine/core/GameObject.h"
 #include "ui/framework/AnimatedUiElement.h"
 
 namespace {
 
+// Child paths of the two faces, as the templates lay them out.
+constexpr const char* kOn = "On";
+constexpr const char* kOff = "Off";
+
 engine::GameObject* Child(const engine::Component& c, const char* name) {
-  engine::Transform* t = c.transform().Find(name);
+  engine::Transform* t = ChildPaths::Find(c.transform(), name);
   return t ? &t->gameObject() : nullptr;
 }
 
@@ -25,8 +30,8 @@ void ToggleButton::Start() {
 void ToggleButton::Initialize() {
   initialized = true;
   button = GetComponent<engine::Button>();
-  onBase = Child(*this, "On");
-  offBase = Child(*this, "Off");
+  onBase = Child(*this, kOn);
+  offBase = Child(*this, kOff);
   toggle = ChildComponent<engine::UiRect>(*this, "Toggle");
   text = ChildComponent<engine::Text>(*this, "Text");
   SetState(true);

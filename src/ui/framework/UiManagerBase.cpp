@@ -11,6 +11,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/VariableJoystick.h"
+#include "monetization/NoInternetOverlay.h"
 #include "ui/framework/SafeAreaUiElement.h"
 
 namespace Core = Events::Core;
@@ -23,6 +24,7 @@ void UiManagerBase::Start() {
       engine::Log::Error("Two UI managers qualify for main", this);
     } else {
       main = this;
+      UiCommands::main = this;
     }
   }
   // Before the game's manager adds its own in Init: the root is reset before its screens show.
@@ -35,6 +37,7 @@ void UiManagerBase::Start() {
 
 void UiManagerBase::OnDestroy() {
   if (main == this) main = nullptr;
+  if (UiCommands::main == this) UiCommands::main = nullptr;
 }
 
 void UiManagerBase::OnInitEvent() {
@@ -189,7 +192,7 @@ bool UiManagerBase::CanStartGame() {
     bool overControl = hit && !hit->GetComponentInParent<engine::VariableJoystick>();
     if (overControl && system.selected()) return false;
   }
-  return !connectivityAllowsStart || connectivityAllowsStart();
+  return NoInternetOverlay::CanStartGame();
 }
 
 bool UiManagerBase::HandleBackButtonPress() {

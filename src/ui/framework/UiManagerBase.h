@@ -17,22 +17,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/UiCommands.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandRegistry.h"
 #include "engine/ui/UiRoot.h"
 #include "ui/framework/UiElement.h"
 
-class UiManagerBase : public engine::Component {
+class UiManagerBase : public engine::Component, public UiCommands {
   ENGINE_COMPONENT(UiManagerBase)
 
  public:
-  using Arguments = std::vector<std::any>;
+  using Arguments = UiCommands::Arguments;
 
-  // The main UI manager: the first one on a root object.
+  // The main UI manager: the first one on a root object (also the lower layers' UiCommands).
   static inline UiManagerBase* main = nullptr;
-  // The connectivity overlay's answer to whether a level may start; unset: it may.
-  static inline std::function<bool()> connectivityAllowsStart;
 
   engine::Ref<engine::UiRoot> canvas;
   std::vector<engine::Ref<UiElement>> stack;  // oldest first; the last is the top
@@ -62,7 +61,7 @@ class UiManagerBase : public engine::Component {
   engine::UiRoot* GetUiRoot() const { return canvas.get(); }
 
   void Invoke(const std::string& methodName) { Invoke(methodName, {}); }
-  void Invoke(const std::string& methodName, const Arguments& arguments);
+  void Invoke(const std::string& methodName, const Arguments& arguments) override;
   bool HasCommand(const std::string& methodName) const { return commands_.contains(methodName); }
 
   // Whether a tap may start the level: not on a UI control, and allowed by the connectivity

@@ -13,6 +13,13 @@
 #include "ui/screens/ScreenFeedback.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kIcon = "Icon";
+constexpr const char* kText = "Text";
+}  // namespace
+
 namespace Progression = Events::Progression;
 
 ENGINE_REGISTER_COMPONENT(GemGroup)
@@ -31,8 +38,8 @@ void GemGroup::OnDestroy() {
 
 void GemGroup::Init() {
   Singleton::SetInstance(this, instance);
-  text = ScreenParts::Get<engine::Text>(gameObject(), "Text");
-  icon = ScreenParts::Child(*this, "Icon");
+  text = ScreenParts::Get<engine::Text>(gameObject(), kText);
+  icon = ScreenParts::Child(*this, kIcon);
   if (text) initialTextScale = text->transform().localScale();
   if (icon) initialIconScale = icon->transform().localScale();
   if (!listenersInitialized && EventManager::instance) {

@@ -3,6 +3,7 @@
 // changes show at once with a pop of the number; a large gain waits for the first gem particle to
 // arrive and then counts up. Every arriving gem plays the pickup sound at a climbing pitch, pops
 // the icon and gives a haptic tick.
+#include "core/Singleton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
@@ -14,7 +15,7 @@
 class GemGroup : public UiElement {
   ENGINE_COMPONENT(GemGroup)
  public:
-  static inline GemGroup* instance = nullptr;
+  static inline ManagerInstance<GemGroup> instance;
   static inline const engine::Vec3 ADD_GEM_TEXT_SCALE{1.2f, 1.2f, 1};
   static inline const engine::Vec3 GEM_ABSORB_SCALE{1.2f, 1.2f, 1};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ChildPaths.h"
 #include "core/EventManager.h"
 #include "core/Singleton.h"
 #include "core/events/CoreEvents.h"
@@ -20,8 +21,15 @@ engine::GameObject* ChildAt(engine::GameObject* parent, int index) {
   return &parent->transform().GetChild(index)->gameObject();
 }
 
+// Child paths of the parts, as the template lays them out (the shipped-assets test fails on one
+// that the asset lacks).
+constexpr const char* kGemParticleSystems = "GemParticleSystems";
+constexpr const char* kGemForceFields = "GemForceFields";
+constexpr const char* kKeyParticles = "KeyParticles";
+constexpr const char* kKeyForceField = "KeyForceField";
+
 engine::GameObject* Child(engine::Component& owner, const char* name) {
-  engine::Transform* found = owner.transform().Find(name);
+  engine::Transform* found = ChildPaths::Find(owner.transform(), name);
   return found ? &found->gameObject() : nullptr;
 }
 
@@ -45,8 +53,8 @@ void InventoryEffectsManager::Start() {
           AddGems(e.position, e.particleCount);
         });
   }
-  gemParticleSystemsParent = Child(*this, "GemParticleSystems");
-  gemForceFieldsParent = Child(*this, "GemForceFields");
+  gemParticleSystemsParent = Child(*this, kGemParticleSystems);
+  gemForceFieldsParent = Child(*this, kGemForceFields);
   gemParticleSystemTemplate = ChildAt(gemParticleSystemsParent.get(), 0);
   gemParticleSystemForceFieldTemplate = ChildAt(gemForceFieldsParent.get(), 0);
   if (gemParticleSystemTemplate && gemParticleSystemForceFieldTemplate) {
@@ -60,10 +68,10 @@ void InventoryEffectsManager::Start() {
                                             ChildAt(gemForceFieldsParent.get(), i)));
     }
   }
-  if (engine::GameObject* keys = Child(*this, "KeyParticles")) {
+  if (engine::GameObject* keys = Child(*this, kKeyParticles)) {
     keyEffect = keys->GetComponent<UiParticleSystem>();
   }
-  if (engine::GameObject* field = Child(*this, "KeyForceField")) {
+  if (engine::GameObject* field = Child(*this, kKeyForceField)) {
     keyForceField = field->GetComponent<engine::UiRect>();
   }
   if (keyEffect && keyForceField) {

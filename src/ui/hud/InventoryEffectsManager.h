@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -17,7 +18,7 @@
 class InventoryEffectsManager : public engine::Component {
   ENGINE_COMPONENT(InventoryEffectsManager)
  public:
-  static inline InventoryEffectsManager* instance = nullptr;
+  static inline ManagerInstance<InventoryEffectsManager> instance;
   static constexpr int GEM_PARTICLE_SYSTEMS_POOL_SIZE = 3;
   static constexpr float EMISSION_INTERVAL = 0.03f;
   static constexpr int PARTICLES_PER_EMISSION = 2;

@@ -7,6 +7,13 @@
 #include "core/events/ProgressionEvents.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kActive = "Active";
+constexpr const char* kInactive = "Inactive";
+}  // namespace
+
 ENGINE_REGISTER_COMPONENT(KeyGroup)
 
 void KeyGroup::Reflect(engine::Fields<KeyGroup>& f) {
@@ -31,7 +38,7 @@ void KeyGroup::Init() {
 void KeyGroup::ShowKeys() {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     bool held = static_cast<int>(i) < keyCount;
-    ScreenParts::SetActive(ScreenParts::Child(keys[i].get(), "Active"), held);
-    ScreenParts::SetActive(ScreenParts::Child(keys[i].get(), "Inactive"), !held);
+    ScreenParts::SetActive(ScreenParts::Child(keys[i].get(), kActive), held);
+    ScreenParts::SetActive(ScreenParts::Child(keys[i].get(), kInactive), !held);
   }
 }

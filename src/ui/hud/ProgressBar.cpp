@@ -9,6 +9,16 @@
 #include "progression/LevelManager.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kCurrentLevel = "CurrentLevel";
+constexpr const char* kFill = "Fill";
+constexpr const char* kHighscoreMarker = "HighscoreMarker";
+constexpr const char* kNextLevel = "NextLevel";
+constexpr const char* kRectangleText = "Rectangle/Text";
+}  // namespace
+
 ENGINE_REGISTER_COMPONENT(ProgressBar)
 
 ProgressBar::Marker ProgressBar::MarkerFor(int bestPercent, float fillWidth) {
@@ -18,11 +28,11 @@ ProgressBar::Marker ProgressBar::MarkerFor(int bestPercent, float fillWidth) {
 }
 
 void ProgressBar::Start() {
-  fill = ScreenParts::Get<engine::Image>(gameObject(), "Fill");
+  fill = ScreenParts::Get<engine::Image>(gameObject(), kFill);
   if (fill) fill->fillAmount = 0;
-  highscoreMarker = ScreenParts::Child(*this, "HighscoreMarker");
-  highscorePercentage = ScreenParts::Get<engine::Text>(highscoreMarker.get(), "Rectangle/Text");
-  highscoreGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "HighscoreMarker");
+  highscoreMarker = ScreenParts::Child(*this, kHighscoreMarker);
+  highscorePercentage = ScreenParts::Get<engine::Text>(highscoreMarker.get(), kRectangleText);
+  highscoreGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kHighscoreMarker);
   if (EventManager::instance) {
     EventManager& bus = *EventManager::instance;
     bus.AddListener<Events::Core::Init>(this, [this] { Reset(); });
@@ -40,8 +50,8 @@ void ProgressBar::Reset() {
   ChallengesManager* challenges = ChallengesManager::instance;
   if (challenges && challenges->IsAnyChallengeActive()) {
     int number = challenges->GetActiveChallengeNumber();
-    ScreenParts::SetText(gameObject(), "CurrentLevel", std::to_string(number));
-    ScreenParts::SetText(gameObject(), "NextLevel", std::to_string(number + 1));
+    ScreenParts::SetText(gameObject(), kCurrentLevel, std::to_string(number));
+    ScreenParts::SetText(gameObject(), kNextLevel, std::to_string(number + 1));
     highscore = 0;
     if (highscoreGroup) highscoreGroup->alpha = 0;
     return;
@@ -56,6 +66,6 @@ void ProgressBar::Reset() {
     engine::TweenAnchorPosX(*rect, marker.x, 0.01f);
   }
   if (highscorePercentage) highscorePercentage->text = std::to_string(highscore) + "%";
-  ScreenParts::SetText(gameObject(), "CurrentLevel", std::to_string(level));
-  ScreenParts::SetText(gameObject(), "NextLevel", std::to_string(level + 1));
+  ScreenParts::SetText(gameObject(), kCurrentLevel, std::to_string(level));
+  ScreenParts::SetText(gameObject(), kNextLevel, std::to_string(level + 1));
 }

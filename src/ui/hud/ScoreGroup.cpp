@@ -15,6 +15,16 @@
 #include "ui/screens/ScreenParts.h"
 #include "utils/DRandom.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kAddedScore = "AddedScore";
+constexpr const char* kHighscoreGroup = "HighscoreGroup";
+constexpr const char* kScore = "Score";
+constexpr const char* kText = "Text";
+constexpr const char* kVerbalReward = "VerbalReward";
+}  // namespace
+
 namespace Progression = Events::Progression;
 
 ENGINE_REGISTER_COMPONENT(ScoreGroup)
@@ -48,19 +58,19 @@ void Animate(engine::GameObject* object, bool appear) {
 }  // namespace
 
 void ScoreGroup::Start() {
-  scoreText = ScreenParts::Get<engine::Text>(gameObject(), "Text");
+  scoreText = ScreenParts::Get<engine::Text>(gameObject(), kText);
   if (scoreText) initialScale = scoreText->transform().localScale();
-  highscoreGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "HighscoreGroup");
-  verbalReward = ScreenParts::Get<engine::Text>(gameObject(), "VerbalReward");
+  highscoreGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kHighscoreGroup);
+  verbalReward = ScreenParts::Get<engine::Text>(gameObject(), kVerbalReward);
   if (verbalReward) {
     defaultVerbalRewardColor = verbalReward->color;
     initialVerbalRewardFontSize = verbalReward->fontSize;
   }
-  specialAddedScoreGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "AddedScore");
+  specialAddedScoreGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kAddedScore);
   if (specialAddedScoreGroup) {
     initialSpecialAddedScorePosition = specialAddedScoreGroup->transform().localPosition();
     if (auto* added =
-            ScreenParts::Get<engine::Text>(specialAddedScoreGroup->gameObject(), "Score")) {
+            ScreenParts::Get<engine::Text>(specialAddedScoreGroup->gameObject(), kScore)) {
       initialSpecialAddedScoreFontSize = added->fontSize;
     }
   }
@@ -85,7 +95,7 @@ void ScoreGroup::Reset() {
   highscore = ScoreManager::instance ? ScoreManager::instance->highscore : 0;
   if (scoreText) scoreText->text = std::to_string(score);
   if (engine::OpacityGroup* group = highscoreGroup.get()) {
-    ScreenParts::SetText(group->gameObject(), "Text", std::to_string(highscore));
+    ScreenParts::SetText(group->gameObject(), kText, std::to_string(highscore));
     group->gameObject()->SetActive(true);
     group->alpha = highscore > 0 ? 1.0f : 0.0f;
   }

@@ -11,6 +11,18 @@
 #include "ui/screens/ScreenAds.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBanner = "Banner";
+constexpr const char* kBannerTexts = "Banner/Texts";
+constexpr const char* kClaimButton = "ClaimButton";
+constexpr const char* kCollectedGroup = "CollectedGroup";
+constexpr const char* kGemGroupText = "GemGroup/Text";
+constexpr const char* kNoThanksButton = "NoThanksButton";
+constexpr const char* kText = "Text";
+}  // namespace
+
 using engine::WaitForSecondsRealtime;
 
 ENGINE_REGISTER_COMPONENT(BonusWinMenu)
@@ -37,8 +49,8 @@ void RestartGameScene() {
 void BonusWinMenu::Start() {
   if (bound_) return;
   bound_ = true;
-  ScreenParts::Bind(ScreenParts::Child(*this, "ClaimButton"), [this] { OnClaimPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "NoThanksButton"), [this] { OnNoThanksPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kClaimButton), [this] { OnClaimPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kNoThanksButton), [this] { OnNoThanksPressed(); });
 }
 
 void BonusWinMenu::OnDestroy() {
@@ -54,17 +66,17 @@ void BonusWinMenu::OnShow() {
 }
 
 engine::Routine BonusWinMenu::ShowSequence() {
-  banner = ScreenParts::Child(*this, "Banner");
-  texts = ScreenParts::Child(*this, "Banner/Texts");
-  claimButton = ScreenParts::Child(*this, "ClaimButton");
-  noThanksButton = ScreenParts::Child(*this, "NoThanksButton");
-  collectedGroup = ScreenParts::Child(*this, "CollectedGroup");
+  banner = ScreenParts::Child(*this, kBanner);
+  texts = ScreenParts::Child(*this, kBannerTexts);
+  claimButton = ScreenParts::Child(*this, kClaimButton);
+  noThanksButton = ScreenParts::Child(*this, kNoThanksButton);
+  collectedGroup = ScreenParts::Child(*this, kCollectedGroup);
   for (engine::GameObject* part :
        {banner.get(), texts.get(), claimButton.get(), noThanksButton.get()}) {
     ScreenParts::SetActive(part, false);
   }
   collectedGems = GemManager::instance ? GemManager::instance->currentLevelGemsCollected : 0;
-  ScreenParts::SetText(collectedGroup.get(), "GemGroup/Text", std::to_string(collectedGems));
+  ScreenParts::SetText(collectedGroup.get(), kGemGroupText, std::to_string(collectedGems));
   ScreenParts::SetActive(collectedGroup.get(), false);
 
   co_await WaitForSecondsRealtime{0.5f};
@@ -79,7 +91,7 @@ engine::Routine BonusWinMenu::ShowSequence() {
   co_await WaitForSecondsRealtime{0.5f};
   // Ten times nothing is nothing: with no gem collected there is no claim, only the way on.
   if (collectedGems > 0) {
-    ScreenParts::SetText(claimButton.get(), "Text", ClaimText());
+    ScreenParts::SetText(claimButton.get(), kText, ClaimText());
     ShowPart(claimButton.get(), false, true, 1);
     co_await WaitForSecondsRealtime{3};
   }

@@ -1,12 +1,13 @@
 #pragma once
 // The win screen of a bonus level: the gems collected in it, and ten times as many for a video.
+#include "core/Singleton.h"
 #include "engine/core/Routine.h"
 #include "ui/framework/UiElement.h"
 
 class BonusWinMenu : public UiElement {
   ENGINE_COMPONENT(BonusWinMenu)
  public:
-  static inline BonusWinMenu* instance = nullptr;
+  static inline ManagerInstance<BonusWinMenu> instance;
   static constexpr int CLAIM_MULTIPLIER = 10;
 
   engine::Ref<engine::GameObject> banner;

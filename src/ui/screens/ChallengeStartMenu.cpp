@@ -6,12 +6,20 @@
 #include "ui/screens/ChallengesMenuChallengeBox.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBannerTitle = "Banner/Title";
+constexpr const char* kDescriptionText = "Description/Text";
+constexpr const char* kHomeButton = "HomeButton";
+}  // namespace
+
 ENGINE_REGISTER_COMPONENT(ChallengeStartMenu)
 
 void ChallengeStartMenu::Start() {
   if (bound_) return;
   bound_ = true;
-  ScreenParts::Bind(ScreenParts::Child(*this, "HomeButton"), [this] { OnHomeButtonPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kHomeButton), [this] { OnHomeButtonPressed(); });
 }
 
 void ChallengeStartMenu::OnShow() {
@@ -19,9 +27,9 @@ void ChallengeStartMenu::OnShow() {
   const ChallengesManager* challenges = ChallengesManager::instance;
   const int number = challenges ? challenges->GetActiveChallengeNumber() : 0;
   if (number == 0) return;  // no challenge is being played: nothing to name
-  ScreenParts::SetText(gameObject(), "Banner/Title",
+  ScreenParts::SetText(gameObject(), kBannerTitle,
                        ChallengesMenuChallengeBox::TitleOf(number - 1));
-  ScreenParts::SetText(gameObject(), "Description/Text",
+  ScreenParts::SetText(gameObject(), kDescriptionText,
                        challenges->GetChallengeDescription(number - 1));
 }
 

@@ -20,6 +20,26 @@
 #include "ui/screens/ScreenAds.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBackButton = "BackButton";
+constexpr const char* kBoxButtonsClose = "Box/Buttons/Close";
+constexpr const char* kButton = "Button";
+constexpr const char* kChallengeBox = "ChallengeBox";
+constexpr const char* kChallengeBoxBoxButtonsCancel = "ChallengeBox/Box/Buttons/Cancel";
+constexpr const char* kCheckMark = "CheckMark";
+constexpr const char* kNumberLayoutNumber = "NumberLayout/Number";
+constexpr const char* kNumberLayoutVideo = "NumberLayout/Video";
+constexpr const char* kPagerDots = "Pager/Dots";
+constexpr const char* kPagerPageDown = "Pager/PageDown";
+constexpr const char* kPagerPageUp = "Pager/PageUp";
+constexpr const char* kScrollRect = "ScrollRect";
+constexpr const char* kScrollRectListParent = "ScrollRect/ListParent";
+constexpr const char* kScrollRectListParentChallenges = "ScrollRect/ListParent/Challenges";
+constexpr const char* kVideoBox = "VideoBox";
+}  // namespace
+
 ENGINE_REGISTER_COMPONENT(ChallengesMenu)
 
 using engine::Color;
@@ -51,7 +71,7 @@ void SetPartActive(GameObject* entry, const char* path, bool active) {
 }
 
 UiRect* ListRect(const ChallengesMenu& menu) {
-  return ScreenParts::Get<UiRect>(menu.gameObject(), "ScrollRect/ListParent");
+  return ScreenParts::Get<UiRect>(menu.gameObject(), kScrollRectListParent);
 }
 
 }  // namespace
@@ -126,24 +146,24 @@ void ChallengesMenu::OnShow() {
 
 void ChallengesMenu::Initialize() {
   initialized = true;
-  challenges = ScreenParts::Child(*this, "ScrollRect/ListParent/Challenges");
-  challengeBoxGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "ChallengeBox");
-  videoBoxGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "VideoBox");
+  challenges = ScreenParts::Child(*this, kScrollRectListParentChallenges);
+  challengeBoxGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kChallengeBox);
+  videoBoxGroup = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kVideoBox);
   for (int i = 0; i < EntryCount(); ++i) {
     ScreenParts::Bind(Entry(i), [this, i] { OnEntryPressed(i); });
-    ScreenParts::SetText(Entry(i), "NumberLayout/Number", std::to_string(i + 1));
+    ScreenParts::SetText(Entry(i), kNumberLayoutNumber, std::to_string(i + 1));
   }
-  ScreenParts::Bind(ScreenParts::Child(*this, "BackButton"), [this] { OnBackButtonPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "Pager/PageUp"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kBackButton), [this] { OnBackButtonPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kPagerPageUp),
                     [this] { ShowPage(CurrentPage() - 1); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "Pager/PageDown"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kPagerPageDown),
                     [this] { ShowPage(CurrentPage() + 1); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "ChallengeBox/Box/Buttons/Cancel"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kChallengeBoxBoxButtonsCancel),
                     [this] { OnChallengeBoxCancelPressed(); });
   if (auto* videoBox =
           videoBoxGroup ? videoBoxGroup->GetComponent<ChallengesMenuVideoLockBox>() : nullptr) {
     engine::Ref<ChallengesMenuVideoLockBox> box = videoBox;
-    ScreenParts::Bind(ScreenParts::Child(videoBox->gameObject(), "Box/Buttons/Close"), [box] {
+    ScreenParts::Bind(ScreenParts::Child(videoBox->gameObject(), kBoxButtonsClose), [box] {
       if (box) box->OnClosePressed();
     });
   }
@@ -175,7 +195,7 @@ void ChallengesMenu::LayOutEntries() {
 
 // One dot per page, copies of the template's single dot.
 void ChallengesMenu::BuildPageDots() {
-  GameObject* dots = ScreenParts::Child(*this, "Pager/Dots");
+  GameObject* dots = ScreenParts::Child(*this, kPagerDots);
   if (!dots || dots->transform().childCount() == 0) return;
   GameObject* dot = &dots->transform().GetChild(0)->gameObject();
   while (dots->transform().childCount() < PageCount()) engine::Instantiate(dot, &dots->transform());
@@ -189,16 +209,16 @@ void ChallengesMenu::UpdateButtons() {
     const bool locked = IsLocked(i);
     const bool videoLocked = IsVideoLocked(i);
     const bool finished = challenge && challenge->IsFinishedOnce();
-    if (auto* face = ScreenParts::Get<engine::Image>(entry, "Button")) {
+    if (auto* face = ScreenParts::Get<engine::Image>(entry, kButton)) {
       face->color = locked ? LockedColor(i, count)
                            : Scaled(RampColor(i, count), finished ? kFinishedBrightness : 1);
     }
     SetPartActive(entry, "Lock", locked);
     SetPartActive(entry, "NumberLayout/Number", !locked);
     SetPartActive(entry, "NumberLayout/Video", videoLocked && !locked);
-    if (videoLocked && !locked) PlayAppear(ScreenParts::Child(entry, "NumberLayout/Video"));
+    if (videoLocked && !locked) PlayAppear(ScreenParts::Child(entry, kNumberLayoutVideo));
     SetPartActive(entry, "CheckMark", finished);
-    if (finished) PlayAppear(ScreenParts::Child(entry, "CheckMark"));
+    if (finished) PlayAppear(ScreenParts::Child(entry, kCheckMark));
   }
 }
 
@@ -306,7 +326,7 @@ bool ChallengesMenu::HandleBackButton() {
 // The viewport is laid out one page tall and is not stretched vertically, so its height is known
 // before the first layout pass.
 float ChallengesMenu::PageHeight() const {
-  const auto* viewport = ScreenParts::Get<UiRect>(gameObject(), "ScrollRect");
+  const auto* viewport = ScreenParts::Get<UiRect>(gameObject(), kScrollRect);
   return viewport ? std::max(viewport->sizeDelta.y, 1.0f) : 1.0f;
 }
 
@@ -345,7 +365,7 @@ void ChallengesMenu::UpdatePager() {
   SetPartActive(gameObject(), "Pager", pages > 1);
   SetPartActive(gameObject(), "Pager/PageUp", current > 0);
   SetPartActive(gameObject(), "Pager/PageDown", current < pages - 1);
-  GameObject* dots = ScreenParts::Child(*this, "Pager/Dots");
+  GameObject* dots = ScreenParts::Child(*this, kPagerDots);
   if (!dots) return;
   for (int k = 0; k < dots->transform().childCount(); ++k) {
     GameObject& dot = dots->transform().GetChild(k)->gameObject();

@@ -11,6 +11,23 @@
 #include "ui/screens/ScreenAds.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBanner = "Banner";
+constexpr const char* kBannerTexts = "Banner/Texts";
+constexpr const char* kDeclineButton = "DeclineButton";
+constexpr const char* kDeclineButtonText = "DeclineButton/Text";
+constexpr const char* kLevelNumber = "LevelNumber";
+constexpr const char* kNewRecordScore = "NewRecordScore";
+constexpr const char* kNewRecordTitle = "NewRecordTitle";
+constexpr const char* kProgressInfo = "ProgressInfo";
+constexpr const char* kSecondChance = "SecondChance";
+constexpr const char* kSecondChanceAdButton = "SecondChance/AdButton";
+constexpr const char* kSecondChanceHeartGroupCircle = "SecondChance/HeartGroup/Circle";
+constexpr const char* kText = "Text";
+}  // namespace
+
 namespace Progression = Events::Progression;
 
 ENGINE_REGISTER_COMPONENT(FailMenu)
@@ -32,9 +49,9 @@ void FailMenu::Start() {
   listening_ = true;
   EventManager::instance->AddListener<Progression::Start>(this, [this] { reviveUseCount = 0; });
   EventManager::instance->AddListener<Progression::Revive>(this, [this] { ++reviveUseCount; });
-  ScreenParts::Bind(ScreenParts::Child(*this, "SecondChance/AdButton"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kSecondChanceAdButton),
                     [this] { OnAdButtonPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "DeclineButton"), [this] { OnRestartPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kDeclineButton), [this] { OnRestartPressed(); });
 }
 
 void FailMenu::OnShow(const std::any& data) {
@@ -46,20 +63,20 @@ void FailMenu::OnShow(const std::any& data) {
 
 void FailMenu::Show(const Progression::Fail& fail) {
   challengeActive = InChallenge();
-  banner = ScreenParts::Child(*this, "Banner");
-  bannerText = ScreenParts::Child(*this, "Banner/Texts");
+  banner = ScreenParts::Child(*this, kBanner);
+  bannerText = ScreenParts::Child(*this, kBannerTexts);
   ScreenParts::SetActive(bannerText.get(), false);
-  text = ScreenParts::Get<engine::Text>(gameObject(), "ProgressInfo");
+  text = ScreenParts::Get<engine::Text>(gameObject(), kProgressInfo);
   engine::GameObject* texts = bannerText.get();
   if (challengeActive) {
-    ScreenParts::SetText(texts, "Text", "Challenge\nFailed");
-    ScreenParts::SetText(texts, "LevelNumber",
+    ScreenParts::SetText(texts, kText, "Challenge\nFailed");
+    ScreenParts::SetText(texts, kLevelNumber,
                          std::to_string(ChallengesManager::instance->GetActiveChallengeNumber()));
     if (text) text->text.clear();
   } else {
     int level = LevelManager::instance ? LevelManager::instance->commonLevelNumber : 1;
-    ScreenParts::SetText(texts, "Text", "Level\nFailed");
-    ScreenParts::SetText(texts, "LevelNumber", std::to_string(level));
+    ScreenParts::SetText(texts, kText, "Level\nFailed");
+    ScreenParts::SetText(texts, kLevelNumber, std::to_string(level));
     if (text) text->text = ProgressLine(fail.progressPercent);
   }
 
@@ -68,7 +85,7 @@ void FailMenu::Show(const Progression::Fail& fail) {
   ScreenParts::PopIn(banner.get(), 0.25f);
   ScreenParts::SetActive(bannerText.get(), true);
 
-  secondChance = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "SecondChance");
+  secondChance = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kSecondChance);
   bool offered = OffersSecondChance(fail.canRevive, reviveUseCount, ScreenAds::IsRewardedAdReady());
   if (engine::OpacityGroup* group = secondChance.get()) {
     engine::Tween::Kill(group);
@@ -77,16 +94,16 @@ void FailMenu::Show(const Progression::Fail& fail) {
   }
   if (offered) StartRoutine(Countdown());
 
-  engine::GameObject* recordTitle = ScreenParts::Child(*this, "NewRecordTitle");
-  engine::GameObject* recordScore = ScreenParts::Child(*this, "NewRecordScore");
+  engine::GameObject* recordTitle = ScreenParts::Child(*this, kNewRecordTitle);
+  engine::GameObject* recordScore = ScreenParts::Child(*this, kNewRecordScore);
   bool record = !challengeActive && ScoreManager::instance && ScoreManager::instance->IsHighscore();
   ScreenParts::SetActive(recordTitle, record);
   ScreenParts::SetActive(recordScore, record);
   if (record) {
-    ScreenParts::SetText(gameObject(), "NewRecordScore",
+    ScreenParts::SetText(gameObject(), kNewRecordScore,
                          std::to_string(ScoreManager::instance->highscore));
   }
-  ScreenParts::SetText(gameObject(), "DeclineButton/Text",
+  ScreenParts::SetText(gameObject(), kDeclineButtonText,
                        challengeActive ? "Tap to go home" : "Tap to restart");
 }
 
@@ -94,7 +111,7 @@ void FailMenu::Show(const Progression::Fail& fail) {
 // only the decline button stays.
 engine::Routine FailMenu::Countdown() {
   if (auto* circle =
-          ScreenParts::Get<engine::Image>(gameObject(), "SecondChance/HeartGroup/Circle")) {
+          ScreenParts::Get<engine::Image>(gameObject(), kSecondChanceHeartGroupCircle)) {
     circle->fillAmount = 1;
     circleTweener = engine::TweenFill(*circle, 0, SECOND_CHANCE_TIMEOUT)
                         .SetEase(engine::Ease::Linear)

@@ -7,10 +7,17 @@
 #include "ui/screens/ScreenAds.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kRestartButton = "RestartButton";
+constexpr const char* kSkipButton = "SkipButton";
+}  // namespace
+
 ENGINE_REGISTER_COMPONENT(InGameMenu)
 
 void InGameMenu::Start() {
-  ScreenParts::Bind(ScreenParts::Child(*this, "RestartButton"), [this] { OnResetButtonPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kRestartButton), [this] { OnResetButtonPressed(); });
 }
 
 bool InGameMenu::SkipMayBeOffered() {
@@ -19,7 +26,7 @@ bool InGameMenu::SkipMayBeOffered() {
 
 void InGameMenu::OnShow() {
   const CommonUiConfig& config = ScreenParts::Config();
-  if (auto* skip = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "SkipButton")) {
+  if (auto* skip = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kSkipButton)) {
     if (SkipMayBeOffered()) {
       Ui::MakeVisible(*skip);
     } else {
@@ -27,7 +34,7 @@ void InGameMenu::OnShow() {
     }
   }
   if (!config.showRestartButton)
-    ScreenParts::SetActive(ScreenParts::Child(*this, "RestartButton"), false);
+    ScreenParts::SetActive(ScreenParts::Child(*this, kRestartButton), false);
 }
 
 // A video still loading when the controls came up would otherwise keep the way on hidden for the
@@ -35,7 +42,7 @@ void InGameMenu::OnShow() {
 void InGameMenu::Update() {
   if (engine::Time::unscaledTime() < nextSkipCheck_) return;
   nextSkipCheck_ = engine::Time::unscaledTime() + SKIP_RECHECK_INTERVAL;
-  auto* skip = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "SkipButton");
+  auto* skip = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kSkipButton);
   if (skip && !Ui::IsActive(*skip->gameObject()) && Ui::IsActive(*gameObject()) &&
       SkipMayBeOffered()) {
     Ui::MakeVisible(*skip);

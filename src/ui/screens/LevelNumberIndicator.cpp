@@ -6,6 +6,12 @@
 #include "progression/LevelManager.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kPlateText = "Plate/Text";
+}  // namespace
+
 ENGINE_REGISTER_COMPONENT(LevelNumberIndicator)
 
 void LevelNumberIndicator::Start() {
@@ -23,5 +29,5 @@ void LevelNumberIndicator::Refresh() {
                          : "Level " + std::to_string(LevelManager::instance
                                                          ? LevelManager::instance->commonLevelNumber
                                                          : 1);
-  ScreenParts::SetText(gameObject(), "Plate/Text", text);
+  ScreenParts::SetText(gameObject(), kPlateText, text);
 }

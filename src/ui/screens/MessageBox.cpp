@@ -1,9 +1,17 @@
 #include "ui/screens/MessageBox.h"
 
+#include "core/ChildPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "ui/framework/UiManagerBase.h"
 #include "ui/screens/ScreenParts.h"
+
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBoxCloseButton = "Box/CloseButton";
+constexpr const char* kTextPath = "Box/Text";
+}  // namespace
 
 std::string MessageBox::Capped(std::string_view message) {
   // Characters are counted at their first byte, so the cut never splits one.
@@ -18,7 +26,7 @@ std::string MessageBox::Capped(std::string_view message) {
 }
 
 void MessageBox::ShowMessage(const std::string& message) {
-  engine::Transform* text = transform().Find("Box/Text");
+  engine::Transform* text = ChildPaths::Find(transform(), kTextPath);
   if (auto* label = text ? text->gameObject().GetComponent<engine::Text>() : nullptr) {
     label->text = Capped(message);
   }
@@ -34,7 +42,7 @@ bool MessageBox::HandleBackButton() {
 }
 
 void MessageBox::Start() {
-  ScreenParts::Bind(ScreenParts::Child(*this, "Box/CloseButton"), [this] { Hide(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kBoxCloseButton), [this] { Hide(); });
 }
 
 ENGINE_REGISTER_COMPONENT(MessageBox)

@@ -1,5 +1,6 @@
 #include "ui/screens/ScreenParts.h"
 
+#include "core/ChildPaths.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/ui/UiRect.h"
@@ -15,9 +16,7 @@ engine::GameObject* ScreenParts::Child(const engine::Component& owner, std::stri
 }
 
 engine::GameObject* ScreenParts::Child(engine::GameObject* parent, std::string_view path) {
-  if (!parent) return nullptr;
-  engine::Transform* found = parent->transform().Find(path);
-  return found ? &found->gameObject() : nullptr;
+  return ChildPaths::FindObject(parent, path);
 }
 
 void ScreenParts::SetText(engine::GameObject* parent, std::string_view path,

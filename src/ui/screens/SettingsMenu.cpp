@@ -3,12 +3,23 @@
 #include "audio/AudioManager.h"
 #include "audio/VibrationManager.h"
 #include "core/App.h"
-#include "devtools/DebugConsole.h"
 #include "engagement/NotificationManager.h"
 #include "engine/ui/Button.h"
 #include "persistence/Preferences.h"
 #include "ui/framework/UiManagerBase.h"
 #include "ui/screens/ScreenParts.h"
+
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBackground = "Background";
+constexpr const char* kPanelCloseButton = "Panel/CloseButton";
+constexpr const char* kPanelConsoleButton = "Panel/ConsoleButton";
+constexpr const char* kPanelConsoleButtonText = "Panel/ConsoleButton/Text";
+constexpr const char* kPanelNotificationsNotificationsButton = "Panel/Notifications/NotificationsButton";
+constexpr const char* kPanelSoundSoundButton = "Panel/Sound/SoundButton";
+constexpr const char* kPanelVibrationVibrationButton = "Panel/Vibration/VibrationButton";
+}  // namespace
 
 ENGINE_REGISTER_COMPONENT(SettingsMenu)
 
@@ -29,9 +40,9 @@ void AlsoOnClick(engine::GameObject* button, F handler) {
 }  // namespace
 
 void SettingsMenu::FindSwitches() {
-  soundButton = ScreenParts::Child(*this, "Panel/Sound/SoundButton");
-  vibrationButton = ScreenParts::Child(*this, "Panel/Vibration/VibrationButton");
-  notificationsButton = ScreenParts::Child(*this, "Panel/Notifications/NotificationsButton");
+  soundButton = ScreenParts::Child(*this, kPanelSoundSoundButton);
+  vibrationButton = ScreenParts::Child(*this, kPanelVibrationVibrationButton);
+  notificationsButton = ScreenParts::Child(*this, kPanelNotificationsNotificationsButton);
 }
 
 void SettingsMenu::Start() {
@@ -47,15 +58,15 @@ void SettingsMenu::Start() {
   AlsoOnClick(soundButton.get(), [this] { OnSoundButtonPressed(); });
   AlsoOnClick(vibrationButton.get(), [this] { OnVibrationButtonPressed(); });
   AlsoOnClick(notificationsButton.get(), [this] { OnNotificationsButtonPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "Panel/CloseButton"), [this] { OnCloseClicked(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "Background"), [this] { OnBackgroundPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "Panel/ConsoleButton"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kPanelCloseButton), [this] { OnCloseClicked(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kBackground), [this] { OnBackgroundPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kPanelConsoleButton),
                     [this] { OnConsoleButtonPressed(); });
 }
 
 void SettingsMenu::OnShow() {
   Start();
-  ScreenParts::SetText(gameObject(), "Panel/ConsoleButton/Text", "Version " + App::GetVersion());
+  ScreenParts::SetText(gameObject(), kPanelConsoleButtonText, "Version " + App::GetVersion());
   Preferences* prefs = Preferences::instance;
   if (!prefs) return;
   SetSwitch(soundButton.get(), prefs->sound);
@@ -113,8 +124,6 @@ bool SettingsMenu::HandleBackButton() {
 void SettingsMenu::OnConsoleButtonPressed() {
   ++consoleButtonPressCount;
 #ifdef GAME_DEVTOOLS
-  if (consoleButtonPressCount >= CONSOLE_PRESSES && !DebugConsole::IsVisible()) {
-    DebugConsole::ShowLogWindow();
-  }
+  if (consoleButtonPressCount >= CONSOLE_PRESSES && openConsoleLogWindow) openConsoleLogWindow();
 #endif
 }

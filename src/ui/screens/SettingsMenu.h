@@ -18,6 +18,9 @@ class SettingsMenu : public UiElement {
   engine::Ref<engine::GameObject> vibrationButton;      // "Panel/Vibration/VibrationButton"
   engine::Ref<engine::GameObject> notificationsButton;  // "Panel/Notifications/NotificationsButton"
   int consoleButtonPressCount = 0;
+  // Opens the developer console's log window; connected by the developer tools, which sit above
+  // the screens.
+  static inline void (*openConsoleLogWindow)() = nullptr;
 
   void Start() override;
   void OnShow() override;

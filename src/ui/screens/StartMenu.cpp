@@ -14,6 +14,19 @@
 #include "ui/screens/ScreenParts.h"
 #include "ui/screens/StartMenuConfig.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBottomBar = "BottomBar";
+constexpr const char* kButtonsBar = "ButtonsBar";
+constexpr const char* kInstagramButton = "InstagramButton";
+constexpr const char* kLockText = "LockText";
+constexpr const char* kNotifications = "Notifications";
+constexpr const char* kSettingsButton = "SettingsButton";
+constexpr const char* kShareButton = "ShareButton";
+constexpr const char* kStartOverlay = "StartOverlay";
+}  // namespace
+
 using engine::WaitForSeconds;
 using engine::WaitForSecondsRealtime;
 
@@ -46,7 +59,7 @@ int CommonLevel() {
 }
 
 engine::UiRect* BarRect(const StartMenu& menu) {
-  return ScreenParts::Get<engine::UiRect>(menu.gameObject(), "ButtonsBar");
+  return ScreenParts::Get<engine::UiRect>(menu.gameObject(), kButtonsBar);
 }
 
 }  // namespace
@@ -58,10 +71,10 @@ void StartMenu::Reflect(engine::Fields<StartMenu>& f) {
 void StartMenu::Start() {
   if (bound_) return;
   bound_ = true;
-  ScreenParts::Bind(ScreenParts::Child(*this, "SettingsButton"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kSettingsButton),
                     [this] { OnSettingsButtonPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "ShareButton"), [this] { OnShareButtonPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "InstagramButton"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kShareButton), [this] { OnShareButtonPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kInstagramButton),
                     [this] { OnInstagramButtonClicked(); });
 }
 
@@ -73,7 +86,7 @@ void StartMenu::OnShow(const std::any& data) {
   UpdateBottomButtons();
   StartRoutine(BarRoutine(delay ? *delay : 0));
   if (ScreenParts::Config().hasStartOverlay) {
-    ScreenParts::SetActive(ScreenParts::Child(*this, "StartOverlay"), true);
+    ScreenParts::SetActive(ScreenParts::Child(*this, kStartOverlay), true);
   }
 }
 
@@ -85,7 +98,7 @@ void StartMenu::OnHide() {
 // The bar keeps its two fixed ends; record i becomes its child i + 1, between them.
 void StartMenu::BuildBottomButtons() {
   buttonsBarCreated = true;
-  engine::GameObject* bar = ScreenParts::Child(*this, "ButtonsBar");
+  engine::GameObject* bar = ScreenParts::Child(*this, kButtonsBar);
   if (!bar) return;
   engine::Transform& barTransform = bar->transform();
   while (barTransform.childCount() > 2) {
@@ -141,7 +154,7 @@ void StartMenu::SpreadAcross(const std::vector<engine::GameObject*>& buttons) {
 }
 
 void StartMenu::UpdateBottomButtons() {
-  engine::GameObject* bar = ScreenParts::Child(*this, "ButtonsBar");
+  engine::GameObject* bar = ScreenParts::Child(*this, kButtonsBar);
   if (!bar) return;
   const BottomButtonList& list = ScreenParts::Config().startMenuBottomButtons;
   int level = CommonLevel();
@@ -157,10 +170,10 @@ void StartMenu::UpdateBottomButtons() {
       ScreenParts::SetActive(ScreenParts::Child(button, part), locked);
     }
     if (locked)
-      ScreenParts::SetText(button, "LockText", "Level " + std::to_string(list[i].lockLevel));
+      ScreenParts::SetText(button, kLockText, "Level " + std::to_string(list[i].lockLevel));
     ScreenParts::SetInteractable(button, !locked);
 
-    engine::GameObject* badges = ScreenParts::Child(button, "Notifications");
+    engine::GameObject* badges = ScreenParts::Child(button, kNotifications);
     if (!badges) continue;
     int count = badges->transform().childCount();
     int shown = std::min(BadgeCount(list[i], locked, badgeDue), count);
@@ -187,7 +200,7 @@ void StartMenu::AnimateButtonsBar(bool show, bool force) {
     buttonsBarInitialY = bar->anchoredPosition.y;
     if (!ScreenAds::AreAdsEnabled() || !ScreenAds::AreBannerAdsEnabled()) {
       buttonsBarInitialY = 0;
-      ScreenParts::SetActive(ScreenParts::Child(*this, "BottomBar"), false);
+      ScreenParts::SetActive(ScreenParts::Child(*this, kBottomBar), false);
     }
     buttonsBarHeight = bar->sizeDelta.y;
   }

@@ -7,12 +7,18 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "ui/screens/ScreenParts.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kText = "Text";
+}  // namespace
+
 ENGINE_REGISTER_COMPONENT(StartOverlay)
 
 void StartOverlay::Start() {
   if (initialized) return;
   initialized = true;
-  text = ScreenParts::Child(*this, "Text");
+  text = ScreenParts::Child(*this, kText);
   if (text) initialTextScale = text->transform().localScale();
   if (EventManager::instance) {
     EventManager& bus = *EventManager::instance;

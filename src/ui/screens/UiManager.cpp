@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ChildPaths.h"
 #include "core/EventManager.h"
 #include "core/Singleton.h"
 #include "core/events/CoreEvents.h"
@@ -9,6 +10,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UiTweens.h"
+#include "monetization/TovrenAdManager.h"
 #include "progression/ChallengeWinLevel.h"
 #include "progression/ChallengesManager.h"
 #include "progression/LevelManager.h"
@@ -53,7 +55,7 @@ void RaiseEvent(auto event) {
 }
 
 void ShowCrossPromotionAd(bool shown) {
-  if (UiManager::showCrossPromotionAd) UiManager::showCrossPromotionAd(shown);
+  TovrenAdManager::ShowCrossPromotionAd(shown);
 }
 
 }  // namespace
@@ -110,11 +112,12 @@ void UiManager::OnLevelInit() {
   engine::UiRoot* root = canvas.get();
   if (!root) return;
   engine::Transform& rootTransform = root->transform();
-  for (const char* name : {"Inventory", "InventoryEffects"}) {
-    if (engine::Transform* child = rootTransform.Find(name)) child->gameObject().SetActive(true);
+  for (const char* name : {INVENTORY_PATH, INVENTORY_EFFECTS_PATH}) {
+    if (engine::Transform* child = ChildPaths::Find(rootTransform, name))
+      child->gameObject().SetActive(true);
   }
-  engine::Transform* gems = rootTransform.Find("Inventory/Gems");
-  engine::Transform* keys = rootTransform.Find("Inventory/Keys");
+  engine::Transform* gems = ChildPaths::Find(rootTransform, GEMS_PATH);
+  engine::Transform* keys = ChildPaths::Find(rootTransform, KEYS_PATH);
   gemGroup = gems ? gems->gameObject().GetComponent<GemGroup>() : nullptr;
   keyGroup = keys ? keys->gameObject().GetComponent<KeyGroup>() : nullptr;
   if (gemGroup) gemGroup->Init();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/GameManager.h"
+#include "core/Singleton.h"
 #include "core/events/ProgressionEvents.h"
 #include "engine/core/Routine.h"
 #include "ui/framework/UiManagerBase.h"
@@ -19,10 +20,12 @@ class KeyGroup;
 class UiManager : public UiManagerBase, public GameUiQueries {
   ENGINE_COMPONENT(UiManager)
  public:
-  static inline UiManager* instance = nullptr;
-  // Hides (false) and shows again (true) the cross-promotion ad of the start menu; set by the
-  // cross-promotion manager.
-  static inline std::function<void(bool shown)> showCrossPromotionAd;
+  static inline ManagerInstance<UiManager> instance;
+  // The HUD's parts below the UI root.
+  static constexpr const char* INVENTORY_PATH = "Inventory";
+  static constexpr const char* INVENTORY_EFFECTS_PATH = "InventoryEffects";
+  static constexpr const char* GEMS_PATH = "Inventory/Gems";
+  static constexpr const char* KEYS_PATH = "Inventory/Keys";
 
   bool hasGemGroup = true;
   bool hasKeyGroup = false;

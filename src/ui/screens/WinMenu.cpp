@@ -20,6 +20,31 @@
 #include "ui/screens/ScreenParts.h"
 #include "ui/screens/WinReward.h"
 
+namespace {
+// Child paths of the parts looked up here, as the templates lay them out (the shipped-assets
+// test fails on one that an asset lacks).
+constexpr const char* kBanner = "Banner";
+constexpr const char* kBannerTexts = "Banner/Texts";
+constexpr const char* kChestRoomOffer = "ChestRoomOffer";
+constexpr const char* kChestRoomOfferButton = "ChestRoomOffer/Button";
+constexpr const char* kClaimButton = "ClaimButton";
+constexpr const char* kClaimNoThanksButton = "ClaimNoThanksButton";
+constexpr const char* kInstagramOffer = "InstagramOffer";
+constexpr const char* kInstagramOfferPanelButton = "InstagramOffer/Panel/Button";
+constexpr const char* kLevelNumber = "LevelNumber";
+constexpr const char* kMultiplierIndicatorText = "MultiplierIndicator/Text";
+constexpr const char* kNextButton = "NextButton";
+constexpr const char* kOscillator = "Oscillator";
+constexpr const char* kPerfect = "Perfect";
+constexpr const char* kPointer = "Pointer";
+constexpr const char* kReward = "Reward";
+constexpr const char* kRewardButton = "RewardButton";
+constexpr const char* kSkinOffer = "SkinOffer";
+constexpr const char* kSkinOfferAcceptButton = "SkinOffer/AcceptButton";
+constexpr const char* kSkinOfferDeclineButton = "SkinOffer/DeclineButton";
+constexpr const char* kText = "Text";
+}  // namespace
+
 namespace Progression = Events::Progression;
 using engine::WaitForSecondsRealtime;
 
@@ -71,18 +96,18 @@ engine::OpacityGroup* GroupOf(engine::GameObject* object) {
 void WinMenu::Start() {
   if (bound_) return;
   bound_ = true;
-  ScreenParts::Bind(ScreenParts::Child(*this, "RewardButton"), [this] { OnGetRewardsPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "ClaimNoThanksButton"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kRewardButton), [this] { OnGetRewardsPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kClaimNoThanksButton),
                     [this] { OnGetRewardsPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "ClaimButton"), [this] { OnClaimPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "NextButton"), [this] { OnNextPressed(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "SkinOffer/DeclineButton"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kClaimButton), [this] { OnClaimPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kNextButton), [this] { OnNextPressed(); });
+  ScreenParts::Bind(ScreenParts::Child(*this, kSkinOfferDeclineButton),
                     [this] { OnSkinOfferDeclined(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "SkinOffer/AcceptButton"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kSkinOfferAcceptButton),
                     [this] { OnSkinOfferAccepted(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "InstagramOffer/Panel/Button"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kInstagramOfferPanelButton),
                     [this] { OnInstagramOfferAccepted(); });
-  ScreenParts::Bind(ScreenParts::Child(*this, "ChestRoomOffer/Button"),
+  ScreenParts::Bind(ScreenParts::Child(*this, kChestRoomOfferButton),
                     [this] { OnChestRoomButtonPressed(); });
 }
 
@@ -97,40 +122,40 @@ void WinMenu::Show(const Progression::Win& win) {
   win_ = win;
   wasChallenge = InChallenge();
 
-  banner = ScreenParts::Child(*this, "Banner");
-  texts = ScreenParts::Child(*this, "Banner/Texts");
+  banner = ScreenParts::Child(*this, kBanner);
+  texts = ScreenParts::Child(*this, kBannerTexts);
   ScreenParts::SetActive(texts.get(), false);
-  ScreenParts::SetText(texts.get(), "Text",
+  ScreenParts::SetText(texts.get(), kText,
                        wasChallenge ? "Challenge\nComplete" : "Level\nComplete");
   int number = wasChallenge
                    ? Challenges()->GetActiveChallengeNumber()
                    : (LevelManager::instance ? LevelManager::instance->commonLevelNumber - 1 : 0);
-  ScreenParts::SetText(texts.get(), "LevelNumber", std::to_string(number));
+  ScreenParts::SetText(texts.get(), kLevelNumber, std::to_string(number));
   ScreenParts::PopIn(banner.get(), 0.25f);
   StartRoutine(ShowTexts(0.5f));
 
-  perfect = ScreenParts::Child(*this, "Perfect");
+  perfect = ScreenParts::Child(*this, kPerfect);
   ScreenParts::SetActive(perfect.get(), false);
   wasPerfect = win.perfect;
   if (wasPerfect && !wasChallenge) StartRoutine(ShowPerfect(win.perfectReward));
 
   rewardsButtonPressed = claimButtonPressed = adRewardClaimed = false;
 
-  rewardButton = ScreenParts::Child(*this, "RewardButton");
-  claimButton = ScreenParts::Child(*this, "ClaimButton");
-  claimNoThanksButton = ScreenParts::Child(*this, "ClaimNoThanksButton");
-  oscillator = ScreenParts::Child(*this, "Oscillator");
-  oscillatorPointer = ScreenParts::Child(oscillator.get(), "Pointer");
-  nextButton = ScreenParts::Child(*this, "NextButton");
+  rewardButton = ScreenParts::Child(*this, kRewardButton);
+  claimButton = ScreenParts::Child(*this, kClaimButton);
+  claimNoThanksButton = ScreenParts::Child(*this, kClaimNoThanksButton);
+  oscillator = ScreenParts::Child(*this, kOscillator);
+  oscillatorPointer = ScreenParts::Child(oscillator.get(), kPointer);
+  nextButton = ScreenParts::Child(*this, kNextButton);
   for (engine::GameObject* part : {rewardButton.get(), claimButton.get(), claimNoThanksButton.get(),
                                    oscillator.get(), nextButton.get()}) {
     ScreenParts::SetActive(part, false);
   }
   ScreenParts::SetInteractable(nextButton.get(), true);
 
-  skinOffer = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "SkinOffer");
-  chestRoomOffer = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "ChestRoomOffer");
-  instagramOffer = ScreenParts::Get<engine::OpacityGroup>(gameObject(), "InstagramOffer");
+  skinOffer = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kSkinOffer);
+  chestRoomOffer = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kChestRoomOffer);
+  instagramOffer = ScreenParts::Get<engine::OpacityGroup>(gameObject(), kInstagramOffer);
   for (engine::OpacityGroup* offer :
        {skinOffer.get(), chestRoomOffer.get(), instagramOffer.get()}) {
     if (offer) offer->gameObject()->SetActive(false);
@@ -153,10 +178,10 @@ engine::Routine WinMenu::ShowTexts(float delay) {
 
 engine::Routine WinMenu::ShowPerfect(int perfectRewardGems) {
   co_await WaitForSecondsRealtime{0.4f};
-  perfectReward = ScreenParts::Get<engine::OpacityGroup>(perfect.get(), "Reward");
+  perfectReward = ScreenParts::Get<engine::OpacityGroup>(perfect.get(), kReward);
   if (engine::OpacityGroup* reward = perfectReward.get()) {
     reward->gameObject()->SetActive(true);
-    ScreenParts::SetText(reward->gameObject(), "Text", "+" + std::to_string(perfectRewardGems));
+    ScreenParts::SetText(reward->gameObject(), kText, "+" + std::to_string(perfectRewardGems));
     reward->alpha = 0;
     engine::TweenFade(*reward, 1, 0.5f).SetDelay(0.3f);
   }
@@ -181,7 +206,7 @@ engine::Routine WinMenu::RewardSequence(Progression::Win win) {
   }
   levelRewardGems = WinReward::LevelRewardGems(win.reward, win.perfect, win.perfectReward);
   if (!WithMultiplier()) {
-    ScreenParts::SetText(rewardButton.get(), "Text", std::to_string(win.reward));
+    ScreenParts::SetText(rewardButton.get(), kText, std::to_string(win.reward));
     ActivateAndAppear(rewardButton.get());
     co_return;
   }
@@ -191,7 +216,7 @@ engine::Routine WinMenu::RewardSequence(Progression::Win win) {
   ActivateAndAppear(claimButton.get());
   co_await WaitForSecondsRealtime{1};
   if (!adRewardClaimed && !rewardsButtonPressed) {
-    ScreenParts::SetText(claimNoThanksButton.get(), "Text", std::to_string(levelRewardGems));
+    ScreenParts::SetText(claimNoThanksButton.get(), kText, std::to_string(levelRewardGems));
     if (engine::OpacityGroup* group = GroupOf(claimNoThanksButton.get())) {
       Ui::Show(*group, true, true, 0.5f);
     }
@@ -228,11 +253,11 @@ void WinMenu::UpdateMultiplier() {
   auto* rect = oscillatorPointer ? oscillatorPointer->GetComponent<engine::UiRect>() : nullptr;
   if (!rect) return;
   oscillatorMultiplier = WinReward::MultiplierAt(rect->anchoredPosition.x);
-  if (auto* label = ScreenParts::Get<engine::Text>(claimButton.get(), "MultiplierIndicator/Text")) {
+  if (auto* label = ScreenParts::Get<engine::Text>(claimButton.get(), kMultiplierIndicatorText)) {
     std::string indicator = "<size=70%>x</size>" + std::to_string(oscillatorMultiplier);
     if (label->text != indicator) label->text = indicator;
   }
-  ScreenParts::SetText(claimButton.get(), "Text",
+  ScreenParts::SetText(claimButton.get(), kText,
                        std::to_string(levelRewardGems * oscillatorMultiplier));
 }
 

@@ -256,6 +256,37 @@ TEST(Singleton, LastInstanceWinsAndAWrongTypeIsAProgrammingError) {
   Singleton::SetInstance(static_cast<Base*>(&second), instance);
   EXPECT_EQ(instance, &second);
   EXPECT_THROW(Singleton::SetInstance(static_cast<Base*>(&other), instance), std::bad_cast);
+
+  ManagerInstance<Manager> published;
+  Singleton::SetInstance(static_cast<Base*>(&first), published);
+  EXPECT_EQ(published.get(), &first);
+  EXPECT_THROW(Singleton::SetInstance(static_cast<Base*>(&other), published), std::bad_cast);
+}
+
+// The managers' instances stay null-testable, and a development build names the one a scene
+// lacks when it is reached through, once.
+struct RatingManager {
+  int answer = 42;
+};
+
+TEST(Singleton, ReachingAMissingManagerNamesItOnce) {
+  testing_support::LogCapture log;
+  ManagerInstance<RatingManager> instance;
+  EXPECT_FALSE(instance);
+  EXPECT_TRUE(log.Errors().empty()) << "testing an instance is no use of it";
+  EXPECT_EQ(instance.operator->(), nullptr);
+  EXPECT_EQ(instance.operator->(), nullptr);
+#ifdef GAME_DEVTOOLS
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "The scene has no (anonymous namespace)::RatingManager: "
+                "(anonymous namespace)::RatingManager::instance was used while empty"});
+#else
+  EXPECT_TRUE(log.Errors().empty());
+#endif
+  RatingManager manager;
+  instance = &manager;
+  EXPECT_EQ(instance->answer, 42);
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ TEST_F(TovrenAdTest, ShowsAfterTheDelayAndATapInTheFirstSecondReportsImpressionT
 
   // The settings menu hides the panel and gives it back.
   auto* group = view->gameObject()->GetComponent<engine::OpacityGroup>();
-  UiManager::showCrossPromotionAd(false);
+  TovrenAdManager::ShowCrossPromotionAd(false);
   EXPECT_EQ(group->alpha, 0);
   EXPECT_FALSE(group->hitTest);
-  UiManager::showCrossPromotionAd(true);
+  TovrenAdManager::ShowCrossPromotionAd(true);
   EXPECT_EQ(group->alpha, 1);
   EXPECT_TRUE(group->hitTest);
 

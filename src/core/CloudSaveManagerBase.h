@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/Singleton.h"
 #include "engine/core/Component.h"
 
 class CloudSaveManagerBase : public engine::Component {
  public:
   // Set by the provider when it is created, cleared when it goes.
-  static inline CloudSaveManagerBase* instance = nullptr;
+  static inline ManagerInstance<CloudSaveManagerBase> instance;
 
   virtual bool IsCloudSaveAvailable() = 0;
   virtual void LoadAll(bool networkOnly) = 0;
