@@ -92,7 +92,7 @@ function(game_web_page target)
     -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=['ccall']
-    -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide']
+    -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats']
   )
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html
    )

@@ -90,16 +90,28 @@ class WebGame(unittest.TestCase):
             page.pump(0.1)
 
     def test_start_screen_shows_and_a_tap_starts_the_level_and_the_sound(self):
-        self.start()
+        self.start("?trace-events&screenshot=/data/start.png&at-frame=20")
         self.page.pump(0.5)
         shot = os.path.join(tempfile.gettempdir(), "web-start-screen.png")
         png = self.page.screenshot(shot)
         self.assertGreater(self.page.distinct_colours(png), 50, f"one flat colour: {shot}")
+        # The game's own screenshot lands in the page's file system.
+        own = bytes(self.page.wait_for("the game's screenshot", lambda: self.page.evaluate(
+            "(() => { try { return Array.from(FS.readFile('/data/start.png').subarray(0, 8)); }"
+            " catch (e) { return null; } })()")))
+        self.assertEqual(own, b"\x89PNG\r\n\x1a\n")
         size = self.page.evaluate("[canvas.width, canvas.height]")
         self.assertEqual(size, [1081, 2401], "the canvas renders at the device's pixels")
         self.assertEqual(audio_state(self.page), "suspended", "no sound before the first tap")
         self.tap_until(TAP_TO_PLAY, "event Events.Progression.Start")
         self.page.wait_for("the audio context to run", lambda: audio_state(self.page) == "running")
+
+    def test_turning_the_phone_resizes_the_canvas(self):
+        self.start()
+        landscape = {"width": 915, "height": 412, "deviceScaleFactor": 2.625, "mobile": True}
+        self.page.call("Emulation.setDeviceMetricsOverride", **landscape)
+        self.page.wait_for("the canvas to turn", lambda: self.page.evaluate(
+            "canvas.width === 2401 && canvas.height === 1081"))
 
     def test_a_held_drag_walks_off_the_island_then_second_chance_and_skip_win(self):
         page = self.page

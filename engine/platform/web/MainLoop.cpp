@@ -23,6 +23,13 @@ struct Loop {
   double lastMs = 0;
 };
 
+// What the frames cost the page, for the benchmark script (game_frame_stats).
+struct FrameStats {
+  double busyMs = 0;
+  double frames = 0;
+};
+FrameStats stats;
+
 std::unique_ptr<Loop>& TheLoop() {
   static std::unique_ptr<Loop> loop;
   return loop;
@@ -55,7 +62,10 @@ void OnAnimationFrame() {
   const float seconds =
       std::min(static_cast<float>((now - loop.lastMs) / 1000.0), MainLoop::kMaxFrameSeconds);
   loop.lastMs = now;
-  if (loop.frame(seconds)) return;
+  const bool more = loop.frame(seconds);
+  stats.busyMs += emscripten_get_now() - now;
+  stats.frames += 1;
+  if (more) return;
   emscripten_cancel_main_loop();
   std::unique_ptr<Loop> ended = std::move(TheLoop());
   if (ended->finished) ended->finished();
@@ -78,4 +88,11 @@ void MainLoop::Run(const MainLoopSettings&, Frame frame, std::function<void()> f
 extern "C" EMSCRIPTEN_KEEPALIVE void game_page_hide() {
   engine::SetPaused(true);
   engine::SaveAndFlush();
+}
+
+// Frames run and the milliseconds they took, since the start or the last call that reset them.
+extern "C" EMSCRIPTEN_KEEPALIVE double game_frame_stats(int which, int reset) {
+  const double value = which == 0 ? engine::stats.frames : engine::stats.busyMs;
+  if (reset) engine::stats = {};
+  return value;
 }
