@@ -10,6 +10,7 @@
 
 #include "BootGame.h"
 #include "core/App.h"
+#include "core/StartupManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/AsyncJob.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderVariantCollection.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -59,6 +61,21 @@ bool HasDisplay() {
 // --notch and --safe-area together: the deeper of the two at the top.
 engine::Insets SafeAreaInsets(const LaunchOptions& o) {
   return {o.safeArea[0], std::max(o.notch, o.safeArea[1]), o.safeArea[2], o.safeArea[3]};
+}
+
+// The start-up's shader steps: the renderer compiles what a collection names, behind the
+// loading overlay.
+void WireShaderWarmUp(engine::GlRenderer& renderer) {
+  StartupManager::warmUpShaders = [&renderer](const std::string& path) {
+    auto* collection = engine::Assets::LoadConfig<engine::ShaderVariantCollection>(path);
+    if (!collection) return;  // the loader said why
+    for (const std::string& name : collection->shaders) {
+      std::string error;
+      if (!renderer.WarmUp(name, error)) {
+        engine::Log::Error("Shader collection \"" + path + "\": " + error);
+      }
+    }
+  };
 }
 
 // One run of the game: what the frames use lives here, on the heap, because a browser's frames
@@ -99,16 +116,21 @@ int Session::Start() {
   if (ec) return Fail("cannot create the data folder " + o.dataDir + ": " + ec.message());
   // Two games on one data folder would write over each other's saves.
   std::string lockError;
-  if (!engine::FileIo::LockForProcess(o.dataDir + "/" + kInstanceLockName, lockError)) {
-    return Fail("another game is already running on the data folder " + o.dataDir + " (" +
-                lockError + ")");
+  switch (engine::FileIo::LockForProcess(o.dataDir + "/" + kInstanceLockName, lockError)) {
+    case engine::FileIo::LockResult::TAKEN:
+      break;
+    case engine::FileIo::LockResult::HELD_BY_ANOTHER:
+      return Fail("another game is already running on the data folder " + o.dataDir + " (" +
+                  lockError + ")");
+    case engine::FileIo::LockResult::NOT_WRITABLE:
+      return Fail("cannot write the data folder " + o.dataDir + " (" + lockError + ")");
   }
   // Settings and the notification schedule are written beside the lock; only the lock's holder
   // may clear what a killed write of theirs left (the saves folder clears its own).
   engine::FileIo::RemoveLeftoverTempFiles(o.dataDir);
   // Set once, before anything can queue a write that reads it on a worker thread.
   engine::DataFolders::setPersistent(o.dataDir);
-  if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);
+  engine::Assets::SetRoot(o.assetsDir);
 
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
@@ -116,7 +138,7 @@ int Session::Start() {
     window_ = engine::Window::Open(
         {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window_) return Fail(error);
-    renderer_ = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
+    renderer_ = engine::GlRenderer::Create(engine::Assets::root() + "/shaders", error);
 #ifdef __EMSCRIPTEN__
     // Their browser back ends come later; until then the page records them as a headless run does.
     engine::Log::Info(
@@ -126,10 +148,11 @@ int Session::Start() {
     engine::PageOpener::SetLaunching(true);  // headless runs only record the pages asked for
 #endif
     if (!renderer_) return Fail(error);
+    WireShaderWarmUp(*renderer_);
     audio_ = engine::AudioDevice::OpenDefault();
 #ifdef GAME_DEVTOOLS
     overlay_ = engine::DebugOverlay::Create(
-        *window_, std::string(GAME_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", error);
+        *window_, engine::Assets::root() + "/fonts/DejaVuSans.ttf", error);
     if (overlay_) {
       window_->SetEventObserver(
           [overlay = overlay_.get()](const SDL_Event& e) { return overlay->ProcessEvent(e); });
@@ -200,6 +223,7 @@ int Session::Finish() {
   if (window_) window_->SetEventObserver({});
   overlay_.reset();
 #endif
+  StartupManager::warmUpShaders = nullptr;
   renderer_.reset();
   window_.reset();
   SDL_Quit();
