@@ -128,7 +128,15 @@ class Page:
         self.call("Emulation.setDeviceMetricsOverride", **PHONE)
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
 
+    def crash(self):
+        """Kills the page's renderer as a phone kills a background tab: no pagehide, no unload."""
+        self.ws.send(json.dumps({"id": next(self.ids), "method": "Page.crash"}))
+        self.ws.close()
+        urllib.request.urlopen(f"http://127.0.0.1:{self.browser.port}/json/close/{self.target_id}")
+
     def close(self):
+        if not self.ws.connected:
+            return
         try:
             self.call("Page.close")
         except Exception:

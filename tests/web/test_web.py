@@ -151,6 +151,21 @@ class WebGame(unittest.TestCase):
         page.wait_console("event Events.Progression.LoadLevel levelType=COMMON levelNumber=2")
         page.wait_console("event Events.Progression.GemCountChanged gemCount=26")
 
+    def test_going_to_the_background_saves_at_once_so_a_killed_tab_keeps_the_progress(self):
+        page = self.page
+        self.start("?trace-events&exec=addgems 40")
+        page.wait_console("event Events.Progression.GemCountChanged gemCount=40")
+        other = self.browser.page()
+        try:
+            other.call("Page.bringToFront")
+            page.wait_for("the game's tab to go hidden", lambda: page.evaluate("document.hidden"))
+            self.wait_saved()  # a hidden tab runs no frames: only the flush on hiding saves
+            page.crash()
+            other.open(self.server.url("?trace-events&exec=addgems 1"))
+            other.wait_console("event Events.Progression.GemCountChanged gemCount=41")
+        finally:
+            other.close()
+
     def test_a_reload_during_a_burst_of_saves_leaves_every_file_readable(self):
         page = self.page
         rounds = random.Random(26)
