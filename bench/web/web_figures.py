@@ -88,6 +88,19 @@ def web_frames(browser, server, query, seconds, settle):
     return frames / elapsed, busy / max(frames, 1), heap
 
 
+def web_step_ms(browser, server, query, frames):
+    page = browser.page()
+    page.open(server.url("?trace-events&" + query))
+    count = lambda: page.evaluate(  # noqa: E731
+        "window.Module && Module.calledRun ? Module._game_frame_stats(0, 0) : 0")
+    page.wait_for("the first frames", lambda: count() >= frames[0], timeout=120)
+    page.evaluate("Module._game_frame_stats(0, 1)")
+    page.wait_for("the measured frames", lambda: count() >= frames[1] - frames[0], timeout=120)
+    ms = page.evaluate("Module._game_frame_stats(1, 0) / Module._game_frame_stats(0, 0)")
+    page.close()
+    return ms
+
+
 def write_cost(browser, server):
     """What a save costs the main loop in the page: a crash-safe write of a 4 KB file into the
     in-memory data folder (temporary file, then a rename), the work the cooperative jobs run."""
@@ -118,9 +131,10 @@ def native_seconds(game, args, frames, window):
 
 
 def native_frame_ms(game, args, window, frames=(300, 900)):
-    """Milliseconds per frame, start-up taken out (the difference of a short and a long run)."""
-    short = native_seconds(game, args, frames[0], window)
-    long_ = native_seconds(game, args, frames[1], window)
+    """Milliseconds per frame, start-up taken out (the difference of a short and a long run,
+    the best of five each)."""
+    short = min(native_seconds(game, args, frames[0], window) for _ in range(5))
+    long_ = min(native_seconds(game, args, frames[1], window) for _ in range(5))
     return 1000 * (long_ - short) / (frames[1] - frames[0])
 
 
@@ -143,14 +157,15 @@ def main():
             print(line)
             if "battle" in name:
                 print(f"wasm heap after the battle: {heap / 2**20:.1f} MB")
-        # The step alone: headless runs draw nothing.
-        _, web_step, _ = web_frames(browser, server, "headless&" + BATTLE, 8, 12)
-        line = f"step (headless, level 20 battle): web {web_step:.2f} ms"
+        # The step alone: headless runs draw nothing. The same frames on both (600 to 1200 of
+        # a run that plays level 20).
+        web_step = web_step_ms(browser, server, "headless&" + BATTLE, (600, 1200))
+        line = f"step (headless, level 20, frames 600-1200): web {web_step:.3f} ms"
         if os.path.exists(args.native):
             native = native_frame_ms(args.native, ["--headless", "--exec", "level 20",
                                                    "--autoplay"], window=False,
-                                     frames=(600, 2400))
-            line += f", native {native:.2f} ms, ratio {web_step / native:.2f}"
+                                     frames=(600, 1200))
+            line += f", native {native:.3f} ms, ratio {web_step / native:.2f}"
         print(line)
 
 
