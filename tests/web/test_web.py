@@ -29,7 +29,8 @@ REVIVE = (206, 691)
 SKIP = (316, 782)
 NEXT = (206, 578)
 JOYSTICK_START = (206, 600)
-DAMAGED_SAVE = re.compile(r"\[error\] (File|Backup for file) \"")
+# What the game says when it finds a save or the settings damaged on loading.
+DAMAGED_SAVE = re.compile(r"\[error\] (File|Backup for file|Stored settings file) \"")
 
 
 def audio_state(page):
