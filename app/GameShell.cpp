@@ -58,6 +58,22 @@ bool HasDisplay() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+// A line per drawn frame, for measuring a run from outside.
+void WriteFrameLog(const std::string& path, const engine::RenderSystem& render) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) {
+    std::fprintf(stderr, "game: cannot write the frame log %s\n", path.c_str());
+    return;
+  }
+  std::fputs("interval_ms draw_ms draw_calls uploaded_bytes build_ms world_ms ui_ms update_ms\n",
+             file);
+  for (const auto& f : render.frameRecords()) {
+    std::fprintf(file, "%.3f %.3f %d %zu %.3f %.3f %.3f %.3f\n", f.intervalMs, f.drawMs,
+                 f.drawCalls, f.uploadedBytes, f.buildMs, f.worldMs, f.uiMs, f.updateMs);
+  }
+  std::fclose(file);
+}
+
 // --notch and --safe-area together: the deeper of the two at the top.
 engine::Insets SafeAreaInsets(const LaunchOptions& o) {
   return {o.safeArea[0], std::max(o.notch, o.safeArea[1]), o.safeArea[2], o.safeArea[3]};
@@ -135,8 +151,11 @@ int Session::Start() {
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window_ = engine::Window::Open(
-        {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
+    window_ = engine::Window::Open({.insets = SafeAreaInsets(o),
+                                    .width = o.windowWidth,
+                                    .height = o.windowHeight,
+                                    .vsync = o.vsync},
+                                   error);
     if (!window_) return Fail(error);
     renderer_ = engine::GlRenderer::Create(engine::Assets::root() + "/shaders", error);
 #ifdef __EMSCRIPTEN__
@@ -180,6 +199,7 @@ int Session::Start() {
   if (overlay_) render_->SetOverlay([overlay = overlay_.get()] { overlay->Draw(); });
 #endif
   if (!o.screenshotPath.empty()) render_->RequestScreenshot(o.screenshotPath, o.atFrame);
+  render_->RecordFrames(!o.frameLogPath.empty());
   BootGame(o);
   return 0;
 }
@@ -203,6 +223,7 @@ int Session::Finish() {
   if (runtime_) {
     runtime_->NotifyQuit();
     engine::AsyncJobs::WaitAll();
+    if (!o_.frameLogPath.empty()) WriteFrameLog(o_.frameLogPath, *render_);
     if (!FatalError().empty()) {
       status = Fail(FatalError());
     } else if (render_->screenshotState() == engine::RenderSystem::ScreenshotState::Pending) {
@@ -242,7 +263,8 @@ int RunGame(const LaunchOptions& o) {
   // run is what its last frame leaves (the page has no exit status to give it to).
   auto status = std::make_shared<int>(0);
   engine::MainLoop::Run(
-      {.paced = !o.headless}, [session](float seconds) { return session->Frame(seconds); },
+      {.paced = !o.headless && o.vsync},
+      [session](float seconds) { return session->Frame(seconds); },
       [session, status] { *status = session->Finish(); });
   return *status;
 }

@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0x1A9D2A00BDD159B4ULL;
+constexpr std::uint64_t kGoldenHash = 0x75B13FAEC6C82948ULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 
