@@ -3,12 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "BootGame.h"
 #include "core/App.h"
@@ -25,6 +23,7 @@
 #include "engine/platform/FileIo.h"
 #include "engine/platform/InputSystem.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/PageOpener.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -51,35 +50,13 @@ int Fail(const std::string& message) {
 }
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
 }
-
-bool Finished(const LaunchOptions& o, double loopSeconds) {
-  if (engine::Runtime::current().quitRequested()) return true;
-  if (o.frames > 0 && engine::Time::frameCount() >= o.frames) return true;
-  return o.seconds > 0 && loopSeconds >= o.seconds;
-}
-
-// Windowed frame length: real time, capped so a stall does not become one huge step.
-class FrameClock {
- public:
-  float Tick(int targetFps) {
-    using namespace std::chrono;
-    if (targetFps > 0) {
-      auto due = last_ + duration_cast<steady_clock::duration>(duration<double>(1.0 / targetFps));
-      std::this_thread::sleep_until(due);
-    }
-    auto now = steady_clock::now();
-    float dt = duration<float>(now - last_).count();
-    last_ = now;
-    return std::min(dt, 0.1f);
-  }
-
- private:
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-};
 
 // A line per drawn frame, for measuring a run from outside.
 void WriteFrameLog(const std::string& path, const engine::RenderSystem& render) {
@@ -95,29 +72,6 @@ void WriteFrameLog(const std::string& path, const engine::RenderSystem& render) 
                  f.drawCalls, f.uploadedBytes, f.buildMs, f.worldMs, f.uiMs, f.updateMs);
   }
   std::fclose(file);
-}
-
-int RunLoop(const LaunchOptions& o, engine::RenderSystem& render) {
-  engine::Runtime& runtime = engine::Runtime::current();
-  FrameClock clock;
-  double loopSeconds = 0;
-  while (!Finished(o, loopSeconds)) {
-    int targetFps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
-    float dt = o.headless ? o.dt : clock.Tick(o.vsync ? targetFps : 0);
-    runtime.Step(dt);
-    loopSeconds += dt;
-  }
-  runtime.NotifyQuit();
-  engine::AsyncJobs::WaitAll();
-  if (!o.frameLogPath.empty()) WriteFrameLog(o.frameLogPath, render);
-  if (!FatalError().empty()) return Fail(FatalError());
-  if (render.screenshotState() == engine::RenderSystem::ScreenshotState::Pending) {
-    return Fail("no screenshot: the run ended before frame " + std::to_string(o.atFrame));
-  }
-  if (render.screenshotState() == engine::RenderSystem::ScreenshotState::Failed) {
-    return Fail("screenshot failed: " + render.screenshotError());
-  }
-  return 0;
 }
 
 // --notch and --safe-area together: the deeper of the two at the top.
@@ -140,9 +94,39 @@ void WireShaderWarmUp(engine::GlRenderer& renderer) {
   };
 }
 
-}  // namespace
+// One run of the game: what the frames use lives here, on the heap, because a browser's frames
+// come after RunGame has returned.
+class Session {
+ public:
+  explicit Session(const LaunchOptions& o) : o_(o) {}
 
-int RunGame(const LaunchOptions& o) {
+  // 0 when the frames may run; otherwise the exit status, after the error line.
+  int Start();
+  // One frame; false once the run is over.
+  bool Frame(float realSeconds);
+  // Ends the run and takes everything down; returns the exit status.
+  int Finish();
+
+ private:
+  bool Finished() const;
+
+  LaunchOptions o_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::GlRenderer> renderer_;
+  std::unique_ptr<engine::AudioDevice> audio_;  // headless runs open no audio device
+#ifdef GAME_DEVTOOLS
+  std::unique_ptr<engine::DebugOverlay> overlay_;
+#endif
+  std::unique_ptr<engine::Runtime> runtime_;
+  std::unique_ptr<engine::InputSystem> input_;
+  std::unique_ptr<engine::RenderSystem> render_;
+  std::unique_ptr<engine::TweenSystem> tweens_;  // these two add themselves to the runtime
+  std::unique_ptr<engine::UiSystem> ui_;
+  double loopSeconds_ = 0;
+};
+
+int Session::Start() {
+  const LaunchOptions& o = o_;
   std::error_code ec;
   std::filesystem::create_directories(o.dataDir, ec);
   if (ec) return Fail("cannot create the data folder " + o.dataDir + ": " + ec.message());
@@ -164,32 +148,33 @@ int RunGame(const LaunchOptions& o) {
   engine::DataFolders::setPersistent(o.dataDir);
   engine::Assets::SetRoot(o.assetsDir);
 
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::GlRenderer> renderer;
-  std::unique_ptr<engine::AudioDevice> audio;  // headless runs open no audio device
-#ifdef GAME_DEVTOOLS
-  std::unique_ptr<engine::DebugOverlay> overlay;
-#endif
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open({.insets = SafeAreaInsets(o),
-                                   .width = o.windowWidth,
-                                   .height = o.windowHeight,
-                                   .vsync = o.vsync},
-                                  error);
-    if (!window) return Fail(error);
-    renderer = engine::GlRenderer::Create(engine::Assets::root() + "/shaders", error);
+    window_ = engine::Window::Open({.insets = SafeAreaInsets(o),
+                                    .width = o.windowWidth,
+                                    .height = o.windowHeight,
+                                    .vsync = o.vsync},
+                                   error);
+    if (!window_) return Fail(error);
+    renderer_ = engine::GlRenderer::Create(engine::Assets::root() + "/shaders", error);
+#ifdef __EMSCRIPTEN__
+    // Their browser back ends come later; until then the page records them as a headless run does.
+    engine::Log::Info(
+        "The browser build only records notifications, pages to open, shares and vibrations");
+#else
     engine::LocalNotifications::Get().SetDesktopDelivery(true);
     engine::PageOpener::SetLaunching(true);  // headless runs only record the pages asked for
-    if (!renderer) return Fail(error);
-    WireShaderWarmUp(*renderer);
-    audio = engine::AudioDevice::OpenDefault();
+#endif
+    if (!renderer_) return Fail(error);
+    WireShaderWarmUp(*renderer_);
+    audio_ = engine::AudioDevice::OpenDefault();
 #ifdef GAME_DEVTOOLS
-    overlay = engine::DebugOverlay::Create(*window,
-                                           engine::Assets::root() + "/fonts/DejaVuSans.ttf", error);
-    if (overlay) {
-      window->SetEventObserver([&overlay](const SDL_Event& e) { return overlay->ProcessEvent(e); });
+    overlay_ = engine::DebugOverlay::Create(
+        *window_, engine::Assets::root() + "/fonts/DejaVuSans.ttf", error);
+    if (overlay_) {
+      window_->SetEventObserver(
+          [overlay = overlay_.get()](const SDL_Event& e) { return overlay->ProcessEvent(e); });
       DevToolsPanels::Install();
     } else {
       std::fprintf(stderr, "game: no developer overlay: %s\n", error.c_str());
@@ -201,36 +186,87 @@ int RunGame(const LaunchOptions& o) {
     engine::WebClient::SetLoopbackOnly(true);  // headless runs never reach the outside network
   }
 
-  int status = 0;
-  {
-    engine::Runtime runtime;
-    engine::InputSystem input(window.get());
-    auto render = window ? engine::RenderSystem(*window, *renderer) : engine::RenderSystem();
-    engine::TweenSystem tweens;  // these two add themselves to the runtime
-    engine::UiSystem ui;
-    runtime.AddSystem(&input);
-    runtime.AddSystem(&render);
-    engine::Physics::Install(runtime);
+  runtime_ = std::make_unique<engine::Runtime>();
+  input_ = std::make_unique<engine::InputSystem>(window_.get());
+  render_ = window_ ? std::make_unique<engine::RenderSystem>(*window_, *renderer_)
+                    : std::make_unique<engine::RenderSystem>();
+  tweens_ = std::make_unique<engine::TweenSystem>();
+  ui_ = std::make_unique<engine::UiSystem>();
+  runtime_->AddSystem(input_.get());
+  runtime_->AddSystem(render_.get());
+  engine::Physics::Install(*runtime_);
 #ifdef GAME_DEVTOOLS
-    if (overlay) render.SetOverlay([&overlay] { overlay->Draw(); });
+  if (overlay_) render_->SetOverlay([overlay = overlay_.get()] { overlay->Draw(); });
 #endif
-    if (!o.screenshotPath.empty()) render.RequestScreenshot(o.screenshotPath, o.atFrame);
-    render.RecordFrames(!o.frameLogPath.empty());
-    BootGame(o);
-    status = RunLoop(o, render);
-    runtime.RemoveSystem(&render);
-    runtime.RemoveSystem(&input);
+  if (!o.screenshotPath.empty()) render_->RequestScreenshot(o.screenshotPath, o.atFrame);
+  render_->RecordFrames(!o.frameLogPath.empty());
+  BootGame(o);
+  return 0;
+}
+
+bool Session::Finished() const {
+  if (runtime_->quitRequested()) return true;
+  if (o_.frames > 0 && engine::Time::frameCount() >= o_.frames) return true;
+  return o_.seconds > 0 && loopSeconds_ >= o_.seconds;
+}
+
+bool Session::Frame(float realSeconds) {
+  if (Finished()) return false;
+  const float dt = o_.headless ? o_.dt : realSeconds;
+  runtime_->Step(dt);
+  loopSeconds_ += dt;
+  return true;
+}
+
+int Session::Finish() {
+  int status = 0;
+  if (runtime_) {
+    runtime_->NotifyQuit();
+    engine::AsyncJobs::WaitAll();
+    if (!o_.frameLogPath.empty()) WriteFrameLog(o_.frameLogPath, *render_);
+    if (!FatalError().empty()) {
+      status = Fail(FatalError());
+    } else if (render_->screenshotState() == engine::RenderSystem::ScreenshotState::Pending) {
+      status = Fail("no screenshot: the run ended before frame " + std::to_string(o_.atFrame));
+    } else if (render_->screenshotState() == engine::RenderSystem::ScreenshotState::Failed) {
+      status = Fail("screenshot failed: " + render_->screenshotError());
+    }
+    runtime_->RemoveSystem(render_.get());
+    runtime_->RemoveSystem(input_.get());
   }
-  audio.reset();
+  ui_.reset();
+  tweens_.reset();
+  render_.reset();
+  input_.reset();
+  runtime_.reset();
+  audio_.reset();
 #ifdef GAME_DEVTOOLS
-  if (window) window->SetEventObserver({});
-  overlay.reset();
+  if (window_) window_->SetEventObserver({});
+  overlay_.reset();
 #endif
   StartupManager::warmUpShaders = nullptr;
-  renderer.reset();
-  window.reset();
+  renderer_.reset();
+  window_.reset();
   SDL_Quit();
   return status;
+}
+
+}  // namespace
+
+int RunGame(const LaunchOptions& o) {
+  auto session = std::make_shared<Session>(o);
+  if (int status = session->Start(); status != 0) {
+    session->Finish();
+    return status;
+  }
+  // On the desktop Run returns after the last frame; in a browser at once, and the status of the
+  // run is what its last frame leaves (the page has no exit status to give it to).
+  auto status = std::make_shared<int>(0);
+  engine::MainLoop::Run(
+      {.paced = !o.headless && o.vsync},
+      [session](float seconds) { return session->Frame(seconds); },
+      [session, status] { *status = session->Finish(); });
+  return *status;
 }
 
 }  // namespace game

@@ -3,7 +3,9 @@
 # command registry and the shortcuts, which are engine and framework core, stay.
 option(GAME_DEVTOOLS "Build the developer overlay (off for a store build)" ON)
 
-if(GAME_DEVTOOLS)
+if(GAME_DEVTOOLS AND EMSCRIPTEN)
+  game_web_imgui_backends()  # Web.cmake: Dear ImGui compiled from its source package
+elseif(GAME_DEVTOOLS)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
   # The package ships its SDL2 and OpenGL 3 back ends as example sources: they are compiled from
   # where the package puts them, never copied into the tree.

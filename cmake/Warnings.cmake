@@ -5,7 +5,7 @@ option(GAME_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
 function(game_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
-    -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers ${GAME_PLATFORM_WARNING_OPTIONS})
   if(GAME_WARNINGS_AS_ERRORS)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

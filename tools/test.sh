@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitizer preset and runs the whole test suite under a
-# virtual display (the rendering tests draw for real).
+# Installs what is missing, builds the sanitizer preset and the browser build (its libraries are
+# built once into ~/.cache) and runs the whole test suite under a virtual display (the rendering
+# tests draw for real; the browser tests drive headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+bash tools/web_setup.sh >/dev/null
+cmake --preset web >/dev/null
+cmake --build --preset web
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

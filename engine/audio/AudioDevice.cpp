@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
 #include <AL/alext.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -14,7 +16,12 @@ namespace {
 
 // Eight effects at once can add up past full scale: the output limiter turns the mix down
 // instead of letting it clip.
+#ifdef __EMSCRIPTEN__
+// Web Audio's context takes no attributes (and has no loopback device).
+const ALCint* const kLimitedOutput = nullptr;
+#else
 const ALCint kLimitedOutput[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#endif
 
 ALCdevice* Device(void* device) {
   return static_cast<ALCdevice*>(device);
@@ -44,6 +51,11 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::stri
     error = "an audio device is already open";
     return nullptr;
   }
+#ifdef __EMSCRIPTEN__
+  (void)sampleRate;
+  error = "the browser has no loopback audio device";
+  return nullptr;
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     error = "the audio library has no loopback device";
     return nullptr;
@@ -67,6 +79,7 @@ std::unique_ptr<AudioDevice> AudioDevice::OpenLoopback(int sampleRate, std::stri
                                ALC_FALSE,
                                0};
   return MakeCurrent(device, sampleRate, true, attributes, error);
+#endif
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::MakeCurrent(void* device, int sampleRate, bool loopback,
@@ -100,11 +113,13 @@ double AudioDevice::secondsSinceOpen() const {
 
 void AudioDevice::Render(std::span<float> stereoOut) {
   if (!loopback_ || stereoOut.size() < 2) return;
+#ifndef __EMSCRIPTEN__
   static auto render =
       reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (render) {
     render(Device(device_), stereoOut.data(), static_cast<ALCsizei>(stereoOut.size() / 2));
   }
+#endif
 }
 
 }  // namespace engine

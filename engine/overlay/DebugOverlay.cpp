@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/platform/Window.h"
+#include "engine/render/GlApi.h"
 
 namespace engine {
 namespace {
@@ -42,7 +43,7 @@ std::unique_ptr<DebugOverlay> DebugOverlay::Create(Window& window, const std::st
   ImGui::StyleColorsDark();
   ImGui::GetStyle().WindowRounding = 4;
   if (!ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext()) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+      !ImGui_ImplOpenGL3_Init(kGlslVersion)) {
     ImGui::DestroyContext();
     error = "the developer overlay could not start on this window";
     return nullptr;

@@ -101,9 +101,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     height = settings.height;
   }
 
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 is OpenGL ES 3.0.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -116,7 +123,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("no OpenGL context (3.3 core, or WebGL 2 in a browser): ") + SDL_GetError();
     return nullptr;
   }
 #if defined(__SANITIZE_ADDRESS__)
@@ -205,17 +212,27 @@ void Window::PumpEvents() {
       case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window.event);
         break;
+      // A touch comes as finger events and as mouse events made from them: the finger events
+      // are the ones read, so that a second finger cannot move the pointer of the first.
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        HandleFinger(e.tfinger, e.type);
+        break;
       case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         if (e.button.button == SDL_BUTTON_LEFT) {
           Input::FeedPointerDown(position(e.button.x, e.button.y));
         }
         break;
       case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
         if (e.button.button == SDL_BUTTON_LEFT) {
           Input::FeedPointerUp(position(e.button.x, e.button.y));
         }
         break;
       case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         Input::FeedPointerMove(position(e.motion.x, e.motion.y));
         break;
       case SDL_TEXTINPUT:
@@ -232,6 +249,23 @@ void Window::PumpEvents() {
       default:
         break;
     }
+  }
+}
+
+// The first finger down is the pointer until it lifts; other fingers meanwhile are ignored.
+void Window::HandleFinger(const SDL_TouchFingerEvent& finger, std::uint32_t type) {
+  if (type == SDL_FINGERDOWN && pointerFinger_ < 0) pointerFinger_ = finger.fingerId;
+  if (finger.fingerId != pointerFinger_) return;
+  // Finger positions are fractions of the window, y down.
+  const Vec2 at(finger.x * static_cast<float>(width_),
+                static_cast<float>(height_) * (1.0f - finger.y));
+  if (type == SDL_FINGERDOWN) {
+    Input::FeedPointerDown(at);
+  } else if (type == SDL_FINGERMOTION) {
+    Input::FeedPointerMove(at);
+  } else {
+    Input::FeedPointerUp(at);
+    pointerFinger_ = -1;
   }
 }
 

@@ -2,6 +2,7 @@
 // The desktop window: portrait, sized from the reference resolution to fit the screen,
 // resizable, with a GL 3.3 core context. It turns SDL events into input, screen metrics, the
 // app's pause and resume (minimised or unfocused) and quit requests.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/platform/Screen.h"
 
 struct SDL_Window;
+struct SDL_TouchFingerEvent;
 union SDL_Event;
 
 namespace engine {
@@ -48,6 +50,7 @@ class Window {
   void UpdateScreen();
   void HandleWindowEvent(int event);
   void SetPaused(bool paused);
+  void HandleFinger(const SDL_TouchFingerEvent& finger, std::uint32_t type);
 
   std::function<bool(const SDL_Event&)> observer_;
   SDL_Window* window_ = nullptr;
@@ -56,6 +59,7 @@ class Window {
   int width_ = 0, height_ = 0;
   float pixelScale_ = 1;  // drawable pixels per window unit
   bool minimised_ = false, focused_ = true;
+  std::int64_t pointerFinger_ = -1;  // the finger that moves the pointer; -1: none down
 };
 
 }  // namespace engine

@@ -1,8 +1,5 @@
 #include "engine/render/GlRenderer.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,15 +8,13 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
 
+#include "engine/render/GlApi.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 namespace {
-
-// Desktop GL runs the GLSL ES 3.00 sources under the 3.30 core profile.
-constexpr const char* kVersionLine = "#version 330 core\n";
 
 bool ReadText(const std::string& path, std::string& out) {
   std::ifstream in(path);
@@ -33,7 +28,7 @@ bool ReadText(const std::string& path, std::string& out) {
 unsigned Compile(GLenum type, const std::string& source, const std::string& name,
                  std::string& error) {
   unsigned shader = glCreateShader(type);
-  std::string full = kVersionLine + source;
+  std::string full = kShaderVersionLine + source;
   const char* text = full.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
