@@ -29,6 +29,7 @@
 #include "game/GameplayTypes.h"
 #include "game/GemController.h"
 #include "game/HouseScript.h"
+#include "game/PlayerMovement.h"
 #include "game/StackStones.h"
 #include "ui/framework/Ui.h"
 
@@ -42,7 +43,7 @@ namespace {
 constexpr float kTileSize = 4;  // the level tool's ground tiles
 constexpr float kHouseReach = 0.8f;
 constexpr float kPadReach = 0.6f;
-constexpr float kStormReach = 1.0f;
+constexpr float kSwordReach = 1.6f;  // the leader strikes a defender this close
 constexpr float kPickupReach = 0.5f;
 constexpr float kRearrive = 1.5f;  // how far past its reach the leader may drift before re-steering
 
@@ -384,9 +385,10 @@ engine::Routine AutoplayBot::AnswerWin() {
 
 // --- the plan -----------------------------------------------------------------------------------
 
-// Soldiers first (unless the army has just come from a house), then an open pad while stones
-// last, then the nearest enemy house; back to a house after each storm. Once every enemy house
-// is down, the gems and keys still lying about, nearest first.
+// An open pad while stones last (a house bought early makes soldiers for longer), then soldiers
+// until the army is as big as wanted (unless it has just come from the houses), then the nearest
+// enemy house; back to the houses after each storm. Once every enemy house is down, the gems and
+// keys still lying about, nearest first.
 void AutoplayBot::NextPhase() {
   Phase previous = phase_;
   Release();
@@ -394,15 +396,15 @@ void AutoplayBot::NextPhase() {
   std::vector<GameObject*> houses = FriendlyHouses();
   std::vector<GameObject*> pads = OpenPads();
   std::vector<GameObject*> enemies = EnemyHouses();
-  if (previous != Phase::Collect && previous != Phase::Buy && ArmySize() < wantedArmy &&
-      !houses.empty() && !enemies.empty()) {
-    phase_ = Phase::Collect;
-    goal_ = Nearest(houses);
-    progressMark_ = ArmySize();
-  } else if (!pads.empty() && Stones() > 0) {
+  if (!pads.empty() && Stones() > 0) {
     phase_ = Phase::Buy;
     goal_ = Nearest(pads);
     progressMark_ = Stones();
+  } else if (previous != Phase::Collect && ArmySize() < WantedArmy() && !houses.empty() &&
+             !enemies.empty()) {
+    phase_ = Phase::Collect;
+    goal_ = Nearest(houses);
+    progressMark_ = ArmySize();
   } else if (!enemies.empty()) {
     phase_ = Phase::Storm;
     goal_ = Nearest(enemies);
@@ -417,17 +419,47 @@ void AutoplayBot::NextPhase() {
   }
 }
 
+// Goes round the friendly houses, to the one with the most soldiers waiting, until the army is
+// as big as wanted (or patience runs out); stands at the last one while the others are empty.
 bool AutoplayBot::StepCollect() {
-  if (!goal_) return true;
-  GoTo(goal_->transform().position(), kHouseReach);
-  double now = engine::Time::time();
-  bool enough = ArmySize() >= wantedArmy;
-  if (enough || now - phaseStart_ > collectPatience) {
+  if (ArmySize() >= WantedArmy() || engine::Time::time() - phaseStart_ > collectPatience) {
     Say("collected " + std::to_string(ArmySize() - progressMark_) + " soldiers (army " +
         std::to_string(ArmySize()) + ") at " + Seconds(PlayTime()));
     return true;
   }
+  auto* house = goal_ ? goal_->GetComponent<HouseScript>() : nullptr;
+  bool emptied = house && house->currentSoldierNum == 0 &&
+                 FlatDistance(leader_->transform().position(), goal_->transform().position()) <
+                     kHouseReach + kRearrive;
+  if (!house || emptied) {
+    GameObject* fullest = FullestHouse();
+    if (fullest) goal_ = fullest;
+  }
+  if (goal_) GoTo(goal_->transform().position(), kHouseReach);
   return false;
+}
+
+// The friendly house with the most soldiers waiting (the nearest of those), or null when none
+// has any.
+GameObject* AutoplayBot::FullestHouse() const {
+  std::vector<GameObject*> fullest;
+  int most = 1;
+  for (HouseScript* house : level_->GetComponentsInChildren<HouseScript>()) {
+    if (house->currentSoldierNum > most) fullest.clear();
+    most = std::max(most, house->currentSoldierNum);
+    if (house->currentSoldierNum == most) fullest.push_back(house->gameObject());
+  }
+  return fullest.empty() ? nullptr : Nearest(fullest);
+}
+
+// With wantedArmy at 0, as many soldiers as the friendly houses hold when full.
+int AutoplayBot::WantedArmy() const {
+  if (wantedArmy > 0) return wantedArmy;
+  int held = 0;
+  for (HouseScript* house : level_->GetComponentsInChildren<HouseScript>()) {
+    held += house->maxSoldierNum;
+  }
+  return held;
 }
 
 bool AutoplayBot::StepBuy() {
@@ -444,7 +476,11 @@ bool AutoplayBot::StepBuy() {
   GoTo(goal_->transform().position(), kPadReach);
   if (!arrived || Stones() < progressMark_) lastProgress_ = now;
   progressMark_ = std::min(progressMark_, Stones());
-  if (Stones() == 0 || now - lastProgress_ > buyPatience || now - phaseStart_ > 60) {
+  if (Stones() == 0) {
+    Say("paid all stones into a pad at " + Seconds(PlayTime()));
+    return true;  // more stones come from the storms; the pad is tried again then
+  }
+  if (now - lastProgress_ > buyPatience || now - phaseStart_ > 60) {
     Say("left a pad unbought at " + Seconds(PlayTime()) + ", " + std::to_string(Stones()) +
         " stones left");
     givenUp_.emplace_back(goal_.get());
@@ -453,6 +489,10 @@ bool AutoplayBot::StepBuy() {
   return false;
 }
 
+// As a player storms: walk into the house until its defenders come out; then let go of the stick
+// (a leader who is steered runs instead of swinging his sword) and step up only to a defender
+// out of the sword's reach; once the house stands empty, walk into it until the leader hacks at
+// it, and let go again.
 bool AutoplayBot::StepStorm() {
   if (!goal_) {
     Say("stormed an enemy house at " + Seconds(PlayTime()) + ", army " +
@@ -464,8 +504,39 @@ bool AutoplayBot::StepStorm() {
     givenUp_.emplace_back(goal_.get());
     return true;
   }
-  GoTo(goal_->transform().position(), kStormReach);
+  const std::string& tag = goal_->tag();
+  Vec3 house = goal_->transform().position();
+  if (tag == Tags::EMPTY_ENEMY_HOUSE) {
+    auto* movement = leader_->GetComponent<PlayerMovement>();
+    if (movement && movement->destroyableBuilding) {
+      Release();
+    } else {
+      Head(house);
+    }
+  } else if (GameObject* defender = NearestDefender()) {
+    Vec3 at = defender->transform().position();
+    if (FlatDistance(leader_->transform().position(), at) > kSwordReach) {
+      Head(at);
+    } else {
+      Release();
+    }
+  } else if (tag == Tags::ENEMY_HOUSE || tag == Tags::RETURNED_ENEMY_HOUSE) {
+    Head(house);
+  } else {
+    Release();  // the defenders are on their way out
+  }
   return false;
+}
+
+// The goal house's defenders that are out of it, nearest first.
+GameObject* AutoplayBot::NearestDefender() const {
+  auto* house = goal_ ? goal_->GetComponent<EnemyHouseScript>() : nullptr;
+  if (!house) return nullptr;
+  std::vector<GameObject*> out;
+  for (const auto& defender : house->enemySoldiers) {
+    if (defender && defender->activeInHierarchy()) out.push_back(defender.get());
+  }
+  return out.empty() ? nullptr : Nearest(out);
 }
 
 bool AutoplayBot::StepPickup() {
@@ -493,6 +564,12 @@ void AutoplayBot::GoTo(Vec3 goal, float arriveDistance) {
     Release();
     return;
   }
+  Head(goal);
+}
+
+// Steers one step along the ground toward a goal, around the enemy houses that are not the goal.
+void AutoplayBot::Head(Vec3 goal) {
+  Vec3 here = leader_->transform().position();
   blocked_.clear();
   for (GameObject* house : EnemyHouses()) {
     if (house != goal_.get()) blocked_.push_back(TileAt(house->transform().position()));

@@ -42,8 +42,9 @@ class AutoplayBot : public engine::Component {
   bool hold = false;
   // Second chances the bot takes in one level before it declines.
   int revivesPerLevel = 1;
-  int wantedArmy = 5;          // soldiers to gather before storming
-  float collectPatience = 14;  // longest wait at a house, game seconds
+  // Soldiers to gather before storming; 0: as many as the friendly houses hold (five each).
+  int wantedArmy = 0;
+  float collectPatience = 24;  // longest round of the houses, game seconds
   float buyPatience = 3;       // seconds without a stone spent before leaving a pad
   float stormPatience = 90;    // seconds before giving up on an enemy house
   float pickupPatience = 15;   // seconds before giving up on a gem or key
@@ -94,7 +95,11 @@ class AutoplayBot : public engine::Component {
   bool StepBuy();
   bool StepStorm();
   bool StepPickup();
+  engine::GameObject* NearestDefender() const;
+  engine::GameObject* FullestHouse() const;
+  int WantedArmy() const;
   void GoTo(engine::Vec3 goal, float arriveDistance);
+  void Head(engine::Vec3 goal);
   engine::GameObject* Nearest(const std::vector<engine::GameObject*>& objects) const;
   std::vector<engine::GameObject*> FriendlyHouses() const;
   std::vector<engine::GameObject*> OpenPads() const;
