@@ -45,6 +45,7 @@ constexpr float kHouseReach = 0.8f;
 constexpr float kPadReach = 0.6f;
 constexpr float kSwordReach = 1.6f;  // the leader strikes a defender this close
 constexpr float kPickupReach = 0.5f;
+constexpr float kBelowGround = -0.5f;  // a body this low has left the ground for the sea
 constexpr float kRearrive = 1.5f;  // how far past its reach the leader may drift before re-steering
 
 float FlatDistance(Vec3 a, Vec3 b) {
@@ -396,6 +397,13 @@ void AutoplayBot::NextPhase() {
   std::vector<GameObject*> houses = FriendlyHouses();
   std::vector<GameObject*> pads = OpenPads();
   std::vector<GameObject*> enemies = EnemyHouses();
+  if (enemies.empty() && StandingEnemyHouses() > 0) {
+    // Every house left was given up on: try them again rather than stand about.
+    std::erase_if(givenUp_, [](const engine::Ref<GameObject>& ref) {
+      return ref && ref->GetComponent<EnemyHouseScript>();
+    });
+    enemies = EnemyHouses();
+  }
   if (!pads.empty() && Stones() > 0) {
     phase_ = Phase::Buy;
     goal_ = Nearest(pads);
@@ -408,6 +416,7 @@ void AutoplayBot::NextPhase() {
   } else if (!enemies.empty()) {
     phase_ = Phase::Storm;
     goal_ = Nearest(enemies);
+    progressMark_ = StormLeft();
   } else if (std::vector<GameObject*> pickups = Pickups(); !pickups.empty()) {
     phase_ = Phase::Pickup;
     goal_ = Nearest(pickups);
@@ -499,8 +508,13 @@ bool AutoplayBot::StepStorm() {
         std::to_string(ArmySize()));
     return true;
   }
-  if (engine::Time::time() - phaseStart_ > stormPatience) {
-    Say("gave up on an enemy house at " + Seconds(PlayTime()));
+  double now = engine::Time::time();
+  if (int left = StormLeft(); left != progressMark_) {
+    progressMark_ = left;
+    lastProgress_ = now;
+  }
+  if (now - lastProgress_ > stormPatience) {
+    Say("gave up on an enemy house at " + Seconds(PlayTime()) + ": " + DefendersLeft());
     givenUp_.emplace_back(goal_.get());
     return true;
   }
@@ -528,13 +542,35 @@ bool AutoplayBot::StepStorm() {
   return false;
 }
 
-// The goal house's defenders that are out of it, nearest first.
+// What is left to take of the goal house: its defenders and the building's health.
+int AutoplayBot::StormLeft() const {
+  auto* house = goal_ ? goal_->GetComponent<EnemyHouseScript>() : nullptr;
+  return house ? static_cast<int>(house->enemySoldiers.size()) + house->health : 0;
+}
+
+// "3 defenders left, 1 of them off the ground" (or "the building at 12 health").
+std::string AutoplayBot::DefendersLeft() const {
+  auto* house = goal_ ? goal_->GetComponent<EnemyHouseScript>() : nullptr;
+  if (!house) return "the house is gone";
+  if (house->enemySoldiers.empty()) {
+    return "the building at " + std::to_string(house->health) + " health";
+  }
+  auto off = std::count_if(house->enemySoldiers.begin(), house->enemySoldiers.end(),
+                           [this](const auto& defender) { return defender && !OnGround(*defender); });
+  return std::to_string(house->enemySoldiers.size()) + " defenders left, " + std::to_string(off) +
+         " of them off the ground";
+}
+
+// The nearest of the goal house's defenders that are out on the ground; one knocked into the sea
+// is not followed there.
 GameObject* AutoplayBot::NearestDefender() const {
   auto* house = goal_ ? goal_->GetComponent<EnemyHouseScript>() : nullptr;
   if (!house) return nullptr;
   std::vector<GameObject*> out;
   for (const auto& defender : house->enemySoldiers) {
-    if (defender && defender->activeInHierarchy()) out.push_back(defender.get());
+    if (defender && defender->activeInHierarchy() && OnGround(*defender)) {
+      out.push_back(defender.get());
+    }
   }
   return out.empty() ? nullptr : Nearest(out);
 }
@@ -618,6 +654,11 @@ std::vector<GameObject*> AutoplayBot::Pickups() const {
   return props;
 }
 
+int AutoplayBot::StandingEnemyHouses() const {
+  return static_cast<int>(
+      std::count_if(enemyHouses_.begin(), enemyHouses_.end(), [](const auto& ref) { return ref; }));
+}
+
 bool AutoplayBot::IsGivenUp(const GameObject* object) const {
   return std::any_of(givenUp_.begin(), givenUp_.end(),
                      [object](const auto& ref) { return ref.get() == object; });
@@ -659,9 +700,17 @@ AutoplayBot::Tile AutoplayBot::TileAt(Vec3 position) const {
           static_cast<int>(std::lround(position.z / kTileSize))};
 }
 
+bool AutoplayBot::OnGround(Tile tile) const {
+  return std::find(ground_.begin(), ground_.end(), tile) != ground_.end();
+}
+
+bool AutoplayBot::OnGround(const GameObject& body) const {
+  Vec3 at = body.transform().position();
+  return at.y > kBelowGround && OnGround(TileAt(at));
+}
+
 bool AutoplayBot::Walkable(Tile tile) const {
-  return std::find(ground_.begin(), ground_.end(), tile) != ground_.end() &&
-         std::find(blocked_.begin(), blocked_.end(), tile) == blocked_.end();
+  return OnGround(tile) && std::find(blocked_.begin(), blocked_.end(), tile) == blocked_.end();
 }
 
 // The shortest walk over ground tiles (breadth first, four neighbours), start and goal included;

@@ -46,7 +46,8 @@ class AutoplayBot : public engine::Component {
   int wantedArmy = 0;
   float collectPatience = 24;  // longest round of the houses, game seconds
   float buyPatience = 3;       // seconds without a stone spent before leaving a pad
-  float stormPatience = 90;    // seconds before giving up on an enemy house
+  float stormPatience = 30;    // seconds without a defender or a hit on the building falling
+                               // before giving up on an enemy house
   float pickupPatience = 15;   // seconds before giving up on a gem or key
 
   // Makes the bot in the persistent scene; it waits for the event bus by itself.
@@ -95,6 +96,8 @@ class AutoplayBot : public engine::Component {
   bool StepBuy();
   bool StepStorm();
   bool StepPickup();
+  int StormLeft() const;
+  std::string DefendersLeft() const;
   engine::GameObject* NearestDefender() const;
   engine::GameObject* FullestHouse() const;
   int WantedArmy() const;
@@ -104,6 +107,7 @@ class AutoplayBot : public engine::Component {
   std::vector<engine::GameObject*> FriendlyHouses() const;
   std::vector<engine::GameObject*> OpenPads() const;
   std::vector<engine::GameObject*> EnemyHouses() const;
+  int StandingEnemyHouses() const;
   std::vector<engine::GameObject*> Pickups() const;
   bool IsGivenUp(const engine::GameObject* object) const;
   int ArmySize() const;
@@ -113,6 +117,8 @@ class AutoplayBot : public engine::Component {
 
   void ReadGround(engine::GameObject& level);
   Tile TileAt(engine::Vec3 position) const;
+  bool OnGround(Tile tile) const;
+  bool OnGround(const engine::GameObject& body) const;
   bool Walkable(Tile tile) const;
   std::vector<Tile> Path(Tile from, Tile to) const;
 
