@@ -555,8 +555,9 @@ std::string AutoplayBot::DefendersLeft() const {
   if (house->enemySoldiers.empty()) {
     return "the building at " + std::to_string(house->health) + " health";
   }
-  auto off = std::count_if(house->enemySoldiers.begin(), house->enemySoldiers.end(),
-                           [this](const auto& defender) { return defender && !OnGround(*defender); });
+  auto off =
+      std::count_if(house->enemySoldiers.begin(), house->enemySoldiers.end(),
+                    [this](const auto& defender) { return defender && !OnGround(*defender); });
   return std::to_string(house->enemySoldiers.size()) + " defenders left, " + std::to_string(off) +
          " of them off the ground";
 }
