@@ -97,7 +97,8 @@ class AutoplayLevel : public testing_support::UiTest {
 TEST_F(AutoplayLevel, PlaysTheFirstLevelThroughTheJoystick) {
   GameObject* level = LoadLevel(1);
   Play(level);
-  EXPECT_EQ(bot->phase(), AutoplayBot::Phase::Collect);
+  // The leader's first stones buy the pad's house first, so that it makes soldiers for longer.
+  EXPECT_EQ(bot->phase(), AutoplayBot::Phase::Buy);
 
   ASSERT_TRUE(RunUntil(120, [&] { return bot->phase() == AutoplayBot::Phase::Cleared || fails; }))
       << "phase " << static_cast<int>(bot->phase());
@@ -105,7 +106,7 @@ TEST_F(AutoplayLevel, PlaysTheFirstLevelThroughTheJoystick) {
   std::vector<std::string> phases;
   for (const auto& line : bot->report()) phases.push_back(line.substr(0, line.find(' ')));
   // The level's two gems and its key lie off the way to the enemy house.
-  EXPECT_EQ(phases, (std::vector<std::string>{"collected", "bought", "stormed", "picked", "picked",
+  EXPECT_EQ(phases, (std::vector<std::string>{"bought", "collected", "stormed", "picked", "picked",
                                               "picked", "level"}));
   EXPECT_EQ(gems, 2);
   EXPECT_TRUE(level->GetComponentInChildren<BuyNewBuilding>(true)->bought());
