@@ -5,10 +5,10 @@
 // afresh (untimed); the items are simulated seconds, so items per second reads as "times faster
 // than real time". The counters tell how it ended.
 //
-// Instructions per simulated second: run one iteration under callgrind, counting only the frames,
-//   valgrind --tool=callgrind --toggle-collect='BattleScene::Frame()'
-//     build/release/bench/bench_Battle --benchmark_filter=Battle/1 --benchmark_min_time=0.01
-// and divide the instructions by the frames it reports (calls of Frame) over 60.
+// Instructions per simulated second: run one iteration under callgrind, counting only the battle,
+//   valgrind --tool=callgrind --toggle-collect='*PlayToTheEnd*'
+//     build/release/bench/bench_Battle --benchmark_filter=BM_Battle/1/ --benchmark_min_time=0.01
+// and divide the instructions by sim_s.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +17,11 @@
 
 namespace {
 
+// Out of line, so that callgrind can count the battle alone.
+[[gnu::noinline]] void PlayToTheEnd(BattleScene& battle) {
+  while (!battle.over()) battle.Frame();
+}
+
 void BM_Battle(benchmark::State& state) {
   double simulated = 0;
   std::unique_ptr<BattleScene> battle;
@@ -24,7 +29,7 @@ void BM_Battle(benchmark::State& state) {
     state.PauseTiming();
     battle = std::make_unique<BattleScene>(static_cast<int>(state.range(0)));
     state.ResumeTiming();
-    while (!battle->over()) battle->Frame();
+    PlayToTheEnd(*battle);
     state.PauseTiming();
     simulated += battle->seconds();
     state.counters["sim_s"] = battle->seconds();

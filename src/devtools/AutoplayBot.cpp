@@ -604,12 +604,16 @@ void AutoplayBot::GoTo(Vec3 goal, float arriveDistance) {
   Head(goal);
 }
 
-// Steers one step along the ground toward a goal, around the enemy houses that are not the goal.
+// Steers one step along the ground toward a goal, around the houses and pads that are not the
+// goal (their walls stop the leader; an enemy house would start a fight).
 void AutoplayBot::Head(Vec3 goal) {
   Vec3 here = leader_->transform().position();
   blocked_.clear();
-  for (GameObject* house : EnemyHouses()) {
-    if (house != goal_.get()) blocked_.push_back(TileAt(house->transform().position()));
+  std::vector<GameObject*> obstacles = EnemyHouses();
+  for (GameObject* house : FriendlyHouses()) obstacles.push_back(house);
+  for (GameObject* pad : ObjectsWith<BuyNewBuilding>(*level_)) obstacles.push_back(pad);
+  for (GameObject* obstacle : obstacles) {
+    if (obstacle != goal_.get()) blocked_.push_back(TileAt(obstacle->transform().position()));
   }
   std::vector<Tile> path = Path(TileAt(here), TileAt(goal));
   Vec3 next = path.size() > 1 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
