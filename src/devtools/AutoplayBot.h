@@ -1,8 +1,13 @@
 #pragma once
-// A bot that plays the whole loop the way a player's finger would: it taps to start a level,
-// looks at the level to make a plan (collect soldiers from a friendly house, stand on a pad to
-// buy it, storm the enemy houses one by one, then pick up the gems and keys left) and steers the
-// leader along the ground to each goal in turn through the on-screen joystick. Once every enemy
+// A bot that plays the whole loop the way a good player's finger would: it taps to start a level,
+// looks at the level to make a plan (stand on a pad to buy it while stones last, go round the
+// friendly houses until the army is as big as they make it, storm the nearest enemy house with
+// the whole army, back to the houses, and once the enemy houses are down pick up the gems and
+// keys left) and steers the leader along the ground, round the houses, to each goal in turn
+// through the on-screen joystick. In a storm it lets go of the stick so that the leader swings
+// his sword, steps up only to a defender out of reach (never one off the ground), and walks into
+// the emptied house until he hacks at it; a house that makes no progress for stormPatience
+// seconds is given up on, with a line that says what is left of it. Once every enemy
 // house is down (or after skipAfter seconds) it taps the skip-level button; on the win menu it
 // takes the reward (every third time through the multiplier) or taps on; on the fail menu it takes
 // the second chance the first time in a level and declines the second. It prints one line per phase
