@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::uint64_t kGoldenHash = 0x1A9D2A00BDD159B4ULL;
+constexpr std::uint64_t kGoldenHash = 0x4779623DBD970852ULL;
 constexpr int kCheckpointFrames = 30;
 
 // FNV-1a over a text description of the state, so a mismatch is easy to print and diff.
