@@ -660,9 +660,8 @@ std::vector<GameObject*> AutoplayBot::Pickups() const {
 }
 
 int AutoplayBot::StandingEnemyHouses() const {
-  return static_cast<int>(
-      std::count_if(enemyHouses_.begin(), enemyHouses_.end(),
-                    [](const auto& ref) { return static_cast<bool>(ref); }));
+  return static_cast<int>(std::count_if(enemyHouses_.begin(), enemyHouses_.end(),
+                                        [](const auto& ref) { return static_cast<bool>(ref); }));
 }
 
 bool AutoplayBot::IsGivenUp(const GameObject* object) const {
