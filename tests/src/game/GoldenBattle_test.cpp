@@ -103,8 +103,8 @@ TEST(GoldenBattle, TheFortressFallsInTheStoredState) {
   char printed[32];
   std::snprintf(printed, sizeof printed, "0x%016llXULL",
                 static_cast<unsigned long long>(hash.value()));
-  EXPECT_EQ(hash.value(), kGoldenHash) << "battle state hash is now " << printed << " after "
-                                       << battle.seconds() << " s";
+  EXPECT_EQ(hash.value(), kGoldenHash)
+      << "battle state hash is now " << printed << " after " << battle.seconds() << " s";
 }
 
 }  // namespace
