@@ -8,7 +8,7 @@
 //
 //   BattleScene battle(2);                       // twice the army, twice the defenders
 //   while (!battle.over()) battle.Frame();
-//   battle.outcome();                            // Taken, or Lost
+//   battle.outcome();                            // Taken or Lost (Undecided past kMaxSeconds)
 //
 // Stepped headless with physics, the UI, tweens and the game scene's main camera, at 60 frames
 // a second from one random seed, so every run is the same battle. No render system is installed:
@@ -25,6 +25,8 @@ class EnemyHouseScript;
 class BattleScene {
  public:
   static constexpr int kLevel = 20;
+  // What the level's eight houses hold when full: its own two, the two on its pads and the four
+  // that rise where the first row of enemy houses fell.
   static constexpr int kSoldiers = 40;
   static constexpr float kFrame = 1.0f / 60.0f;
   static constexpr float kMaxSeconds = 120;  // a battle that has not ended by then never will
