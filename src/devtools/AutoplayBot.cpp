@@ -45,6 +45,8 @@ constexpr float kHouseReach = 0.8f;
 constexpr float kPadReach = 0.6f;
 constexpr float kSwordReach = 1.6f;  // the leader strikes a defender this close
 constexpr float kPickupReach = 0.5f;
+constexpr float kStallSeconds = 0.5f;  // how often a steered leader is checked for getting on
+constexpr float kStallDistance = 0.5f;
 constexpr float kBelowGround = -0.5f;  // a body this low has left the ground for the sea
 constexpr float kRearrive = 1.5f;  // how far past its reach the leader may drift before re-steering
 
@@ -529,7 +531,7 @@ bool AutoplayBot::StepStorm() {
     }
   } else if (GameObject* defender = NearestDefender()) {
     Vec3 at = defender->transform().position();
-    if (FlatDistance(leader_->transform().position(), at) > kSwordReach) {
+    if (FlatDistance(leader_->transform().position(), at) > kSwordReach && !Stalled()) {
       Head(at);
     } else {
       Release();
@@ -540,6 +542,19 @@ bool AutoplayBot::StepStorm() {
     Release();  // the defenders are on their way out
   }
   return false;
+}
+
+// Steered for a while without getting anywhere (the fight's crowd in the way): then the leader
+// had better stand and swing than run on the spot, until the next look.
+bool AutoplayBot::Stalled() {
+  double now = engine::Time::time();
+  if (now - stallCheck_ >= kStallSeconds) {
+    Vec3 here = leader_->transform().position();
+    stalled_ = pressed_ && FlatDistance(here, stallPlace_) < kStallDistance;
+    stallPlace_ = here;
+    stallCheck_ = now;
+  }
+  return stalled_;
 }
 
 // What is left to take of the goal house: its defenders and the building's health.

@@ -102,6 +102,7 @@ class AutoplayBot : public engine::Component {
   bool StepStorm();
   bool StepPickup();
   int StormLeft() const;
+  bool Stalled();
   std::string DefendersLeft() const;
   engine::GameObject* NearestDefender() const;
   engine::GameObject* FullestHouse() const;
@@ -153,6 +154,9 @@ class AutoplayBot : public engine::Component {
   int wins_ = 0;
   bool tapReady_ = false;  // set by WaitTappable
   bool pressed_ = false;
+  bool stalled_ = false;
+  double stallCheck_ = 0;
+  engine::Vec3 stallPlace_{0, 0, 0};
   engine::Vec2 pointer_{0, 0};
   int levelsStarted_ = 0;
   int nextCycleLevel_ = 2;
