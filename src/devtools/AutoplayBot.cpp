@@ -428,6 +428,7 @@ void AutoplayBot::NextPhase() {
     Say("level cleared at " + Seconds(PlayTime()));
     clearedAt_ = engine::Time::time();
   }
+  ReadObstacles();
 }
 
 // Goes round the friendly houses, to the one with the most soldiers waiting, until the army is
@@ -619,10 +620,18 @@ void AutoplayBot::GoTo(Vec3 goal, float arriveDistance) {
   Head(goal);
 }
 
-// Steers one step along the ground toward a goal, around the houses and pads that are not the
-// goal (their walls stop the leader; an enemy house would start a fight).
+// Steers one step along the ground toward a goal, round the obstacles of the phase.
 void AutoplayBot::Head(Vec3 goal) {
   Vec3 here = leader_->transform().position();
+  std::vector<Tile> path = Path(TileAt(here), TileAt(goal));
+  Vec3 next = path.size() > 1 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
+  Vec2 direction(next.x - here.x, next.z - here.z);
+  if (glm::length(direction) > 1e-4f) Steer(glm::normalize(direction));
+}
+
+// The tiles of the houses and pads that are not the goal: their walls stop the leader, and an
+// enemy house would start a fight. Read once a phase, as they change only when a house falls.
+void AutoplayBot::ReadObstacles() {
   blocked_.clear();
   std::vector<GameObject*> obstacles = EnemyHouses();
   for (GameObject* house : FriendlyHouses()) obstacles.push_back(house);
@@ -630,10 +639,6 @@ void AutoplayBot::Head(Vec3 goal) {
   for (GameObject* obstacle : obstacles) {
     if (obstacle != goal_.get()) blocked_.push_back(TileAt(obstacle->transform().position()));
   }
-  std::vector<Tile> path = Path(TileAt(here), TileAt(goal));
-  Vec3 next = path.size() > 1 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
-  Vec2 direction(next.x - here.x, next.z - here.z);
-  if (glm::length(direction) > 1e-4f) Steer(glm::normalize(direction));
 }
 
 GameObject* AutoplayBot::Nearest(const std::vector<GameObject*>& objects) const {

@@ -109,6 +109,7 @@ class AutoplayBot : public engine::Component {
   int WantedArmy() const;
   void GoTo(engine::Vec3 goal, float arriveDistance);
   void Head(engine::Vec3 goal);
+  void ReadObstacles();
   engine::GameObject* Nearest(const std::vector<engine::GameObject*>& objects) const;
   std::vector<engine::GameObject*> FriendlyHouses() const;
   std::vector<engine::GameObject*> OpenPads() const;
@@ -139,7 +140,7 @@ class AutoplayBot : public engine::Component {
   // Enemy houses are only ever removed, so the level's are read once at its start.
   std::vector<engine::Ref<engine::GameObject>> enemyHouses_;
   std::vector<Tile> ground_;
-  std::vector<Tile> blocked_;  // enemy houses other than the goal
+  std::vector<Tile> blocked_;  // houses and pads other than the goal
   Phase phase_ = Phase::Waiting;
   double levelStart_ = 0;
   double phaseStart_ = 0;
