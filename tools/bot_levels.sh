@@ -2,7 +2,8 @@
 # The autoplay bot on every shipped level: common levels 1 to 20 and the bonus levels, each in a
 # game of its own, headless, with SECONDS of game time to clear it (every enemy house down). One
 # line per level: the time it was cleared at, or why not (the bot's give-up lines say what was
-# left of a house). Exits 1 when a level was not cleared.
+# left of a house), or the game's exit status when it did not end well. Exits 1 when a level was
+# not cleared.
 #
 #   tools/bot_levels.sh [GAME_BINARY]         (default: build/release/app/game)
 #   SECONDS_PER_LEVEL=240 JOBS=4 LEVELS="7 8" BONUS="1" tools/bot_levels.sh
@@ -32,6 +33,7 @@ play() {
   "$game" --headless --autoplay --frames $(((seconds + 30) * 60)) --data-dir "$work/$name" \
     --exec "$command $number" --exec "autoplay.levelseconds $seconds" \
     --exec "autoplay.revives 1" --exec "autoplay.quitafter 2" >"$work/$name.log" 2>&1
+  echo $? >"$work/$name.status"
 }
 
 runs=()
@@ -55,7 +57,11 @@ for run in "${runs[@]}"; do
   log="$work/$name.log"
   cleared=$(sed -n 's/^autoplay: level cleared at \(.*\)$/\1/p' "$log" | head -1)
   deaths=$(grep -c '^autoplay: the leader died' "$log")
-  if [[ -n $cleared ]]; then
+  status=$(cat "$work/$name.status")
+  if ((status != 0)); then
+    failed=1
+    echo "bot_levels: $run ended with exit status $status (a crash?): $(tail -1 "$log")"
+  elif [[ -n $cleared ]]; then
     echo "bot_levels: $run cleared at $cleared ($deaths deaths)"
   else
     failed=1
