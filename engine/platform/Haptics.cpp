@@ -6,6 +6,8 @@
 #include <deque>
 #include <ostream>
 
+#include "engine/core/TraceLine.h"
+
 namespace engine {
 
 namespace {
@@ -55,8 +57,8 @@ void Add(const HapticPulse& pulse) {
   State& s = S();
   s.record.push_back(pulse);
   if (s.trace) {
-    *s.trace << "haptics pulse start=" << pulse.startMs << "ms duration=" << pulse.durationMs
-             << "ms strength=" << pulse.strength << '\n';
+    TraceLine(*s.trace) << "haptics pulse start=" << pulse.startMs
+                        << "ms duration=" << pulse.durationMs << "ms strength=" << pulse.strength;
   }
   if (pulse.startMs == 0) {
     Rumble(pulse);

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TraceLine.h"
 #include "engine/core/Transform.h"
 #include "persistence/Preferences.h"
 #include "utils/DRandom.h"
@@ -168,11 +169,11 @@ PlayingSoundEffect SfxManager::PlaySound(engine::AudioSource& source, const Soun
   source.clip = clip.audioClip;
   source.Play();
   if (trace) [[unlikely]] {
-    *trace << "sfx play " << sound.id << " volume=" << volume;
+    engine::TraceLine line(*trace);
+    line << "sfx play " << sound.id << " volume=" << volume;
     if (engine::AudioDevice* device = engine::AudioDevice::current()) {
-      *trace << " at=" << device->secondsSinceOpen();
+      line << " at=" << device->secondsSinceOpen();
     }
-    *trace << '\n';
   }
   return PlayingSoundEffect(sound, clip.audioClip, source, volume);
 }

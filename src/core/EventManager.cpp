@@ -92,43 +92,39 @@ void EventManager::LogListenerError() const {
   }
 }
 
-EventManager::TraceWriter::TraceWriter(std::ostream& out, const char* eventName) : out_(out) {
-  out_ << "event " << eventName;
-}
-
-EventManager::TraceWriter::~TraceWriter() {
-  out_ << '\n' << std::flush;
+EventManager::TraceWriter::TraceWriter(std::ostream& out, const char* eventName) : line_(out) {
+  line_ << "event " << eventName;
 }
 
 void EventManager::TraceWriter::Field(const char* name) {
-  out_ << ' ' << name << '=';
+  line_ << ' ' << name << '=';
 }
 
 void EventManager::TraceWriter::Value(int value) {
-  out_ << value;
+  line_ << value;
 }
 
 void EventManager::TraceWriter::Value(bool value) {
-  out_ << (value ? "true" : "false");
+  line_ << (value ? "true" : "false");
 }
 
 // The shortest text that reads back as the same float.
 void EventManager::TraceWriter::Value(float value) {
   char text[32];
   auto result = std::to_chars(text, text + sizeof text, value);
-  out_.write(text, result.ptr - text);
+  line_.text().write(text, result.ptr - text);
 }
 
 void EventManager::TraceWriter::Value(const std::string& value) {
-  out_ << '"' << value << '"';
+  line_ << '"' << value << '"';
 }
 
 void EventManager::TraceWriter::Value(const engine::Vec3& value) {
-  out_ << '(';
+  line_ << '(';
   Value(value.x);
-  out_ << ", ";
+  line_ << ", ";
   Value(value.y);
-  out_ << ", ";
+  line_ << ", ";
   Value(value.z);
-  out_ << ')';
+  line_ << ')';
 }

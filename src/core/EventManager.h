@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/TraceLine.h"
 
 // The name of an enumeration value in the event trace, found by argument-dependent lookup
 // (LevelType's ToString, for example).
@@ -124,7 +125,8 @@ class EventManager : public engine::Component {
   // Writes one line per raised event to out (null: off), for the game's --trace-events.
   static void SetTrace(std::ostream* out) { trace_ = out; }
   static std::ostream* trace() { return trace_; }
-  // Where the trace goes (null: off); other subsystems add their own lines to it.
+  // Where the trace goes (null: off); other subsystems add their own lines to it, each through an
+  // engine::TraceLine so that it is flushed as it is written.
   static std::ostream* TraceStream() { return trace_; }
 
  private:
@@ -171,12 +173,11 @@ class EventManager : public engine::Component {
   class TraceWriter {
    public:
     TraceWriter(std::ostream& out, const char* eventName);
-    ~TraceWriter();
     template <class V>
     void operator()(const char* field, const V& value) {
       Field(field);
       if constexpr (std::is_enum_v<V>) {
-        out_ << EnumValueName(value);
+        line_ << EnumValueName(value);
       } else {
         Value(value);
       }
@@ -189,7 +190,7 @@ class EventManager : public engine::Component {
     void Value(float value);
     void Value(const std::string& value);
     void Value(const engine::Vec3& value);
-    std::ostream& out_;
+    engine::TraceLine line_;
   };
 
   static std::size_t NextTypeIndex();

@@ -29,6 +29,7 @@
 #include "game/GameplayTypes.h"
 #include "game/GemController.h"
 #include "game/HouseScript.h"
+#include "game/PlayerMovement.h"
 #include "game/StackStones.h"
 #include "ui/framework/Ui.h"
 
@@ -42,8 +43,11 @@ namespace {
 constexpr float kTileSize = 4;  // the level tool's ground tiles
 constexpr float kHouseReach = 0.8f;
 constexpr float kPadReach = 0.6f;
-constexpr float kStormReach = 1.0f;
+constexpr float kSwordReach = 1.6f;  // the leader strikes a defender this close
 constexpr float kPickupReach = 0.5f;
+constexpr float kStallSeconds = 0.5f;  // how often a steered leader is checked for getting on
+constexpr float kStallDistance = 0.5f;
+constexpr float kBelowGround = -0.5f;  // a body this low has left the ground for the sea
 constexpr float kRearrive = 1.5f;  // how far past its reach the leader may drift before re-steering
 
 float FlatDistance(Vec3 a, Vec3 b) {
@@ -384,9 +388,10 @@ engine::Routine AutoplayBot::AnswerWin() {
 
 // --- the plan -----------------------------------------------------------------------------------
 
-// Soldiers first (unless the army has just come from a house), then an open pad while stones
-// last, then the nearest enemy house; back to a house after each storm. Once every enemy house
-// is down, the gems and keys still lying about, nearest first.
+// An open pad while stones last (a house bought early makes soldiers for longer), then soldiers
+// until the army is as big as wanted (unless it has just come from the houses), then the nearest
+// enemy house; back to the houses after each storm. Once every enemy house is down, the gems and
+// keys still lying about, nearest first.
 void AutoplayBot::NextPhase() {
   Phase previous = phase_;
   Release();
@@ -394,18 +399,26 @@ void AutoplayBot::NextPhase() {
   std::vector<GameObject*> houses = FriendlyHouses();
   std::vector<GameObject*> pads = OpenPads();
   std::vector<GameObject*> enemies = EnemyHouses();
-  if (previous != Phase::Collect && previous != Phase::Buy && ArmySize() < wantedArmy &&
-      !houses.empty() && !enemies.empty()) {
-    phase_ = Phase::Collect;
-    goal_ = Nearest(houses);
-    progressMark_ = ArmySize();
-  } else if (!pads.empty() && Stones() > 0) {
+  if (enemies.empty() && StandingEnemyHouses() > 0) {
+    // Every house left was given up on: try them again rather than stand about.
+    std::erase_if(givenUp_, [](const engine::Ref<GameObject>& ref) {
+      return ref && ref->GetComponent<EnemyHouseScript>();
+    });
+    enemies = EnemyHouses();
+  }
+  if (!pads.empty() && Stones() > 0) {
     phase_ = Phase::Buy;
     goal_ = Nearest(pads);
     progressMark_ = Stones();
+  } else if (previous != Phase::Collect && ArmySize() < WantedArmy() && !houses.empty() &&
+             !enemies.empty()) {
+    phase_ = Phase::Collect;
+    goal_ = Nearest(houses);
+    progressMark_ = ArmySize();
   } else if (!enemies.empty()) {
     phase_ = Phase::Storm;
     goal_ = Nearest(enemies);
+    progressMark_ = StormLeft();
   } else if (std::vector<GameObject*> pickups = Pickups(); !pickups.empty()) {
     phase_ = Phase::Pickup;
     goal_ = Nearest(pickups);
@@ -415,19 +428,50 @@ void AutoplayBot::NextPhase() {
     Say("level cleared at " + Seconds(PlayTime()));
     clearedAt_ = engine::Time::time();
   }
+  ReadObstacles();
 }
 
+// Goes round the friendly houses, to the one with the most soldiers waiting, until the army is
+// as big as wanted (or patience runs out); stands at the last one while the others are empty.
 bool AutoplayBot::StepCollect() {
-  if (!goal_) return true;
-  GoTo(goal_->transform().position(), kHouseReach);
-  double now = engine::Time::time();
-  bool enough = ArmySize() >= wantedArmy;
-  if (enough || now - phaseStart_ > collectPatience) {
+  if (ArmySize() >= WantedArmy() || engine::Time::time() - phaseStart_ > collectPatience) {
     Say("collected " + std::to_string(ArmySize() - progressMark_) + " soldiers (army " +
         std::to_string(ArmySize()) + ") at " + Seconds(PlayTime()));
     return true;
   }
+  auto* house = goal_ ? goal_->GetComponent<HouseScript>() : nullptr;
+  bool emptied = house && house->currentSoldierNum == 0 &&
+                 FlatDistance(leader_->transform().position(), goal_->transform().position()) <
+                     kHouseReach + kRearrive;
+  if (!house || emptied) {
+    GameObject* fullest = FullestHouse();
+    if (fullest) goal_ = fullest;
+  }
+  if (goal_) GoTo(goal_->transform().position(), kHouseReach);
   return false;
+}
+
+// The friendly house with the most soldiers waiting (the nearest of those), or null when none
+// has any.
+GameObject* AutoplayBot::FullestHouse() const {
+  std::vector<GameObject*> fullest;
+  int most = 1;
+  for (HouseScript* house : level_->GetComponentsInChildren<HouseScript>()) {
+    if (house->currentSoldierNum > most) fullest.clear();
+    most = std::max(most, house->currentSoldierNum);
+    if (house->currentSoldierNum == most) fullest.push_back(house->gameObject());
+  }
+  return fullest.empty() ? nullptr : Nearest(fullest);
+}
+
+// With wantedArmy at 0, as many soldiers as the friendly houses hold when full.
+int AutoplayBot::WantedArmy() const {
+  if (wantedArmy > 0) return wantedArmy;
+  int held = 0;
+  for (HouseScript* house : level_->GetComponentsInChildren<HouseScript>()) {
+    held += house->maxSoldierNum;
+  }
+  return held;
 }
 
 bool AutoplayBot::StepBuy() {
@@ -444,7 +488,11 @@ bool AutoplayBot::StepBuy() {
   GoTo(goal_->transform().position(), kPadReach);
   if (!arrived || Stones() < progressMark_) lastProgress_ = now;
   progressMark_ = std::min(progressMark_, Stones());
-  if (Stones() == 0 || now - lastProgress_ > buyPatience || now - phaseStart_ > 60) {
+  if (Stones() == 0) {
+    Say("paid all stones into a pad at " + Seconds(PlayTime()));
+    return true;  // more stones come from the storms; the pad is tried again then
+  }
+  if (now - lastProgress_ > buyPatience || now - phaseStart_ > 60) {
     Say("left a pad unbought at " + Seconds(PlayTime()) + ", " + std::to_string(Stones()) +
         " stones left");
     givenUp_.emplace_back(goal_.get());
@@ -453,19 +501,95 @@ bool AutoplayBot::StepBuy() {
   return false;
 }
 
+// As a player storms: walk into the house until its defenders come out; then let go of the stick
+// (a leader who is steered runs instead of swinging his sword) and step up only to a defender
+// out of the sword's reach; once the house stands empty, walk into it until the leader hacks at
+// it, and let go again.
 bool AutoplayBot::StepStorm() {
   if (!goal_) {
     Say("stormed an enemy house at " + Seconds(PlayTime()) + ", army " +
         std::to_string(ArmySize()));
     return true;
   }
-  if (engine::Time::time() - phaseStart_ > stormPatience) {
-    Say("gave up on an enemy house at " + Seconds(PlayTime()));
+  double now = engine::Time::time();
+  if (int left = StormLeft(); left != progressMark_) {
+    progressMark_ = left;
+    lastProgress_ = now;
+  }
+  if (now - lastProgress_ > stormPatience) {
+    Say("gave up on an enemy house at " + Seconds(PlayTime()) + ": " + DefendersLeft());
     givenUp_.emplace_back(goal_.get());
     return true;
   }
-  GoTo(goal_->transform().position(), kStormReach);
+  const std::string& tag = goal_->tag();
+  Vec3 house = goal_->transform().position();
+  if (tag == Tags::EMPTY_ENEMY_HOUSE) {
+    auto* movement = leader_->GetComponent<PlayerMovement>();
+    if (movement && movement->destroyableBuilding) {
+      Release();
+    } else {
+      Head(house);
+    }
+  } else if (GameObject* defender = NearestDefender()) {
+    Vec3 at = defender->transform().position();
+    if (FlatDistance(leader_->transform().position(), at) > kSwordReach && !Stalled()) {
+      Head(at);
+    } else {
+      Release();
+    }
+  } else if (tag == Tags::ENEMY_HOUSE || tag == Tags::RETURNED_ENEMY_HOUSE) {
+    Head(house);
+  } else {
+    Release();  // the defenders are on their way out
+  }
   return false;
+}
+
+// Steered for a while without getting anywhere (the fight's crowd in the way): then the leader
+// had better stand and swing than run on the spot, until the next look.
+bool AutoplayBot::Stalled() {
+  double now = engine::Time::time();
+  if (now - stallCheck_ >= kStallSeconds) {
+    Vec3 here = leader_->transform().position();
+    stalled_ = pressed_ && FlatDistance(here, stallPlace_) < kStallDistance;
+    stallPlace_ = here;
+    stallCheck_ = now;
+  }
+  return stalled_;
+}
+
+// What is left to take of the goal house: its defenders and the building's health.
+int AutoplayBot::StormLeft() const {
+  auto* house = goal_ ? goal_->GetComponent<EnemyHouseScript>() : nullptr;
+  return house ? static_cast<int>(house->enemySoldiers.size()) + house->health : 0;
+}
+
+// "3 defenders left, 1 of them off the ground" (or "the building at 12 health").
+std::string AutoplayBot::DefendersLeft() const {
+  auto* house = goal_ ? goal_->GetComponent<EnemyHouseScript>() : nullptr;
+  if (!house) return "the house is gone";
+  if (house->enemySoldiers.empty()) {
+    return "the building at " + std::to_string(house->health) + " health";
+  }
+  auto off =
+      std::count_if(house->enemySoldiers.begin(), house->enemySoldiers.end(),
+                    [this](const auto& defender) { return defender && !OnGround(*defender); });
+  return std::to_string(house->enemySoldiers.size()) + " defenders left, " + std::to_string(off) +
+         " of them off the ground";
+}
+
+// The nearest of the goal house's defenders that are out on the ground; one knocked into the sea
+// is not followed there.
+GameObject* AutoplayBot::NearestDefender() const {
+  auto* house = goal_ ? goal_->GetComponent<EnemyHouseScript>() : nullptr;
+  if (!house) return nullptr;
+  std::vector<GameObject*> out;
+  for (const auto& defender : house->enemySoldiers) {
+    if (defender && defender->activeInHierarchy() && OnGround(*defender)) {
+      out.push_back(defender.get());
+    }
+  }
+  return out.empty() ? nullptr : Nearest(out);
 }
 
 bool AutoplayBot::StepPickup() {
@@ -493,14 +617,28 @@ void AutoplayBot::GoTo(Vec3 goal, float arriveDistance) {
     Release();
     return;
   }
-  blocked_.clear();
-  for (GameObject* house : EnemyHouses()) {
-    if (house != goal_.get()) blocked_.push_back(TileAt(house->transform().position()));
-  }
+  Head(goal);
+}
+
+// Steers one step along the ground toward a goal, round the obstacles of the phase.
+void AutoplayBot::Head(Vec3 goal) {
+  Vec3 here = leader_->transform().position();
   std::vector<Tile> path = Path(TileAt(here), TileAt(goal));
   Vec3 next = path.size() > 1 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
   Vec2 direction(next.x - here.x, next.z - here.z);
   if (glm::length(direction) > 1e-4f) Steer(glm::normalize(direction));
+}
+
+// The tiles of the houses and pads that are not the goal: their walls stop the leader, and an
+// enemy house would start a fight. Read once a phase, as they change only when a house falls.
+void AutoplayBot::ReadObstacles() {
+  blocked_.clear();
+  std::vector<GameObject*> obstacles = EnemyHouses();
+  for (GameObject* house : FriendlyHouses()) obstacles.push_back(house);
+  for (GameObject* pad : ObjectsWith<BuyNewBuilding>(*level_)) obstacles.push_back(pad);
+  for (GameObject* obstacle : obstacles) {
+    if (obstacle != goal_.get()) blocked_.push_back(TileAt(obstacle->transform().position()));
+  }
 }
 
 GameObject* AutoplayBot::Nearest(const std::vector<GameObject*>& objects) const {
@@ -539,6 +677,11 @@ std::vector<GameObject*> AutoplayBot::Pickups() const {
     if (!prop->collected() && !IsGivenUp(prop->gameObject())) props.push_back(prop->gameObject());
   }
   return props;
+}
+
+int AutoplayBot::StandingEnemyHouses() const {
+  return static_cast<int>(std::count_if(enemyHouses_.begin(), enemyHouses_.end(),
+                                        [](const auto& ref) { return static_cast<bool>(ref); }));
 }
 
 bool AutoplayBot::IsGivenUp(const GameObject* object) const {
@@ -582,9 +725,17 @@ AutoplayBot::Tile AutoplayBot::TileAt(Vec3 position) const {
           static_cast<int>(std::lround(position.z / kTileSize))};
 }
 
+bool AutoplayBot::OnGround(Tile tile) const {
+  return std::find(ground_.begin(), ground_.end(), tile) != ground_.end();
+}
+
+bool AutoplayBot::OnGround(const GameObject& body) const {
+  Vec3 at = body.transform().position();
+  return at.y > kBelowGround && OnGround(TileAt(at));
+}
+
 bool AutoplayBot::Walkable(Tile tile) const {
-  return std::find(ground_.begin(), ground_.end(), tile) != ground_.end() &&
-         std::find(blocked_.begin(), blocked_.end(), tile) == blocked_.end();
+  return OnGround(tile) && std::find(blocked_.begin(), blocked_.end(), tile) == blocked_.end();
 }
 
 // The shortest walk over ground tiles (breadth first, four neighbours), start and goal included;

@@ -1,8 +1,13 @@
 #pragma once
-// A bot that plays the whole loop the way a player's finger would: it taps to start a level,
-// looks at the level to make a plan (collect soldiers from a friendly house, stand on a pad to
-// buy it, storm the enemy houses one by one, then pick up the gems and keys left) and steers the
-// leader along the ground to each goal in turn through the on-screen joystick. Once every enemy
+// A bot that plays the whole loop the way a good player's finger would: it taps to start a level,
+// looks at the level to make a plan (stand on a pad to buy it while stones last, go round the
+// friendly houses until the army is as big as they make it, storm the nearest enemy house with
+// the whole army, back to the houses, and once the enemy houses are down pick up the gems and
+// keys left) and steers the leader along the ground, round the houses, to each goal in turn
+// through the on-screen joystick. In a storm it lets go of the stick so that the leader swings
+// his sword, steps up only to a defender out of reach (never one off the ground), and walks into
+// the emptied house until he hacks at it; a house that makes no progress for stormPatience
+// seconds is given up on, with a line that says what is left of it. Once every enemy
 // house is down (or after skipAfter seconds) it taps the skip-level button; on the win menu it
 // takes the reward (every third time through the multiplier) or taps on; on the fail menu it takes
 // the second chance the first time in a level and declines the second. It prints one line per phase
@@ -42,10 +47,12 @@ class AutoplayBot : public engine::Component {
   bool hold = false;
   // Second chances the bot takes in one level before it declines.
   int revivesPerLevel = 1;
-  int wantedArmy = 5;          // soldiers to gather before storming
-  float collectPatience = 14;  // longest wait at a house, game seconds
+  // Soldiers to gather before storming; 0: as many as the friendly houses hold (five each).
+  int wantedArmy = 0;
+  float collectPatience = 24;  // longest round of the houses, game seconds
   float buyPatience = 3;       // seconds without a stone spent before leaving a pad
-  float stormPatience = 90;    // seconds before giving up on an enemy house
+  float stormPatience = 30;    // seconds without a defender or a hit on the building falling
+                               // before giving up on an enemy house
   float pickupPatience = 15;   // seconds before giving up on a gem or key
 
   // Makes the bot in the persistent scene; it waits for the event bus by itself.
@@ -94,11 +101,20 @@ class AutoplayBot : public engine::Component {
   bool StepBuy();
   bool StepStorm();
   bool StepPickup();
+  int StormLeft() const;
+  bool Stalled();
+  std::string DefendersLeft() const;
+  engine::GameObject* NearestDefender() const;
+  engine::GameObject* FullestHouse() const;
+  int WantedArmy() const;
   void GoTo(engine::Vec3 goal, float arriveDistance);
+  void Head(engine::Vec3 goal);
+  void ReadObstacles();
   engine::GameObject* Nearest(const std::vector<engine::GameObject*>& objects) const;
   std::vector<engine::GameObject*> FriendlyHouses() const;
   std::vector<engine::GameObject*> OpenPads() const;
   std::vector<engine::GameObject*> EnemyHouses() const;
+  int StandingEnemyHouses() const;
   std::vector<engine::GameObject*> Pickups() const;
   bool IsGivenUp(const engine::GameObject* object) const;
   int ArmySize() const;
@@ -108,6 +124,8 @@ class AutoplayBot : public engine::Component {
 
   void ReadGround(engine::GameObject& level);
   Tile TileAt(engine::Vec3 position) const;
+  bool OnGround(Tile tile) const;
+  bool OnGround(const engine::GameObject& body) const;
   bool Walkable(Tile tile) const;
   std::vector<Tile> Path(Tile from, Tile to) const;
 
@@ -122,7 +140,7 @@ class AutoplayBot : public engine::Component {
   // Enemy houses are only ever removed, so the level's are read once at its start.
   std::vector<engine::Ref<engine::GameObject>> enemyHouses_;
   std::vector<Tile> ground_;
-  std::vector<Tile> blocked_;  // enemy houses other than the goal
+  std::vector<Tile> blocked_;  // houses and pads other than the goal
   Phase phase_ = Phase::Waiting;
   double levelStart_ = 0;
   double phaseStart_ = 0;
@@ -137,6 +155,9 @@ class AutoplayBot : public engine::Component {
   int wins_ = 0;
   bool tapReady_ = false;  // set by WaitTappable
   bool pressed_ = false;
+  bool stalled_ = false;
+  double stallCheck_ = 0;
+  engine::Vec3 stallPlace_{0, 0, 0};
   engine::Vec2 pointer_{0, 0};
   int levelsStarted_ = 0;
   int nextCycleLevel_ = 2;

@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TraceLine.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/CommandRegistry.h"
 #include "monetization/AdConfig.h"
@@ -603,14 +604,14 @@ void AdManager::Report(void (*send)(const std::string&), const std::string& zone
   const std::string camel = GetAdZoneNameCamelCase(zone);
   send(camel);
   if (std::ostream* trace = EventManager::trace()) {
-    *trace << "analytics Monetization:RewardedAd:" << camel << ':' << stage << '\n';
+    engine::TraceLine(*trace) << "analytics Monetization:RewardedAd:" << camel << ':' << stage;
   }
 }
 
 void AdManager::Report(void (*send)(), const char* stage) {
   send();
   if (std::ostream* trace = EventManager::trace()) {
-    *trace << "analytics Monetization:InterstitialAd:" << stage << '\n';
+    engine::TraceLine(*trace) << "analytics Monetization:InterstitialAd:" << stage;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
+#include "engine/core/TraceLine.h"
 #include "engine/net/WebClient.h"
 #include "engine/platform/CommandRegistry.h"
 #include "engine/platform/StoredSettings.h"
@@ -194,7 +195,7 @@ void NoInternetOverlay::RegisterCommands() {
 
 void NoInternetOverlay::Trace(const char* what) {
   if (std::ostream* trace = EventManager::trace()) {
-    *trace << "ui " << what << " NoInternetOverlay\n";
+    engine::TraceLine(*trace) << "ui " << what << " NoInternetOverlay";
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "core/events/CoreEvents.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TraceLine.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/UiSystem.h"
@@ -166,7 +167,7 @@ UiElement* UiManagerBase::Hide(const std::string& objectName, bool fade, bool an
 
 void UiManagerBase::Trace(const char* what, const UiElement& element) {
   if (std::ostream* out = EventManager::TraceStream()) {
-    *out << "ui " << what << ' ' << element.TypeName() << '\n';
+    engine::TraceLine(*out) << "ui " << what << ' ' << element.TypeName();
   }
 }
 

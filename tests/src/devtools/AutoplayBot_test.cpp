@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,8 @@ class AutoplayLevel : public testing_support::UiTest {
 TEST_F(AutoplayLevel, PlaysTheFirstLevelThroughTheJoystick) {
   GameObject* level = LoadLevel(1);
   Play(level);
-  EXPECT_EQ(bot->phase(), AutoplayBot::Phase::Collect);
+  // The leader's first stones buy the pad's house first, so that it makes soldiers for longer.
+  EXPECT_EQ(bot->phase(), AutoplayBot::Phase::Buy);
 
   ASSERT_TRUE(RunUntil(120, [&] { return bot->phase() == AutoplayBot::Phase::Cleared || fails; }))
       << "phase " << static_cast<int>(bot->phase());
@@ -105,11 +107,37 @@ TEST_F(AutoplayLevel, PlaysTheFirstLevelThroughTheJoystick) {
   std::vector<std::string> phases;
   for (const auto& line : bot->report()) phases.push_back(line.substr(0, line.find(' ')));
   // The level's two gems and its key lie off the way to the enemy house.
-  EXPECT_EQ(phases, (std::vector<std::string>{"collected", "bought", "stormed", "picked", "picked",
+  EXPECT_EQ(phases, (std::vector<std::string>{"bought", "collected", "stormed", "picked", "picked",
                                               "picked", "level"}));
   EXPECT_EQ(gems, 2);
   EXPECT_TRUE(level->GetComponentInChildren<BuyNewBuilding>(true)->bought());
   EXPECT_EQ(level->GetComponentInChildren<EnemyHouseScript>(true), nullptr);
+  // It stormed with the whole army: five soldiers from each of the two houses.
+  EXPECT_TRUE(Reported("collected 10 soldiers (army 10)")) << bot->report()[1];
+}
+
+// A steered leader runs instead of swinging his sword: while a defender stands within reach the
+// bot keeps its finger off the stick (a frame or two late at most, as a press lands next frame).
+TEST_F(AutoplayLevel, LetsGoOfTheStickWhileADefenderIsWithinReach) {
+  GameObject* level = LoadLevel(1);
+  Play(level);
+  auto* movement = leader->GetComponent<PlayerMovement>();
+  int heldInReach = 0;
+  int longestHeld = 0;
+  int inReach = 0;
+  ASSERT_TRUE(RunUntil(120, [&] {
+    bool near = false;
+    for (engine::GameObject* defender : engine::GameObject::FindGameObjectsWithTag("Enemy")) {
+      Vec3 d = defender->transform().position() - leader->transform().position();
+      near = near || (defender->activeInHierarchy() && std::hypot(d.x, d.z) < 1.2f);
+    }
+    inReach += near;
+    heldInReach = near && movement->mouseIsDown ? heldInReach + 1 : 0;
+    longestHeld = std::max(longestHeld, heldInReach);
+    return bot->phase() == AutoplayBot::Phase::Pickup || fails;
+  }));
+  EXPECT_GT(inReach, 0) << "no defender ever came near the leader";
+  EXPECT_LE(longestHeld, 2);
 }
 
 }  // namespace

@@ -1,31 +1,32 @@
-// A whole battle stepped at a fixed rate must come out the same every run: the leader and the
-// soldiers of a friendly house storm an enemy house, loot flies, the emptied building is hacked.
-// The state at checkpoints along the battle (from the fixture's fixed random seed) is hashed and
-// compared with a stored constant.
+// A whole battle stepped at a fixed rate must come out the same every run: the last common
+// level's fortress stormed by the army of its eight houses (devtools/BattleScene, the battle the
+// benchmark measures), defenders falling, loot flying, the emptied building hacked down and its
+// ground seized. The state at checkpoints along the battle (from the scene's fixed random seed)
+// is hashed and compared with a stored constant.
 //
 // When a gameplay change is meant to alter the battle, run
 //   ./build/debug/tests/unit_tests --gtest_filter='GoldenBattle*'
 // and copy the hash it prints into kGoldenHash. Check it is stable first: the same hash with
 // --gtest_repeat=3 (one process), from separate runs, and from the sanitize build.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "devtools/BattleScene.h"
+#include "engine/core/Transform.h"
 #include "game/EnemyHouseScript.h"
 #include "game/FightScript.h"
 #include "game/FollowedMatrix.h"
 #include "game/HouseScript.h"
 #include "game/ResourcesManager.h"
-#include "src/game/GameplayFixture.h"
 
 namespace {
 
-using gameplay_test::GameplayTest;
-
-constexpr std::uint64_t kGoldenHash = 0x75B13FAEC6C82948ULL;
-constexpr int kBattleTicks = 600;
-constexpr int kCheckpointTicks = 100;
+constexpr std::uint64_t kGoldenHash = 0x917A35459B90C043ULL;
+constexpr int kCheckpointFrames = 30;
 
 // FNV-1a over a text description of the state, so a mismatch is easy to print and diff.
 class StateHash {
@@ -76,42 +77,34 @@ void HashObject(const engine::GameObject& object, StateHash& hash) {
   }
 }
 
-class GoldenBattleTest : public GameplayTest {
- protected:
-  // The leader collects the five soldiers made in the first ten seconds, then steps in front of the
-  // enemy house's door; from there the fight runs by itself.
-  void StartBattle() {
-    LoadLevel(5);
-    Seconds(10.1f);
-    Teleport(*leader, Get<HouseScript>("House").transform().position());
-    Steps(2);
-    engine::Vec3 door = Get<EnemyHouseScript>("Enemy House").transform().position();
-    Teleport(*leader, door - engine::Vec3(0, 0, 2.8f));
-  }
-  void HashState(StateHash& hash) const {
-    HashObject(*level, hash);
-    hash.Add(static_cast<long long>(engine::GameObject::FindGameObjectsWithTag("Stone").size()));
-    hash.Add(static_cast<long long>(engine::GameObject::FindGameObjectsWithTag("Coin").size()));
-  }
-};
+void HashState(const BattleScene& battle, StateHash& hash) {
+  HashObject(battle.level(), hash);
+  hash.Add(static_cast<long long>(engine::GameObject::FindGameObjectsWithTag("Stone").size()));
+  hash.Add(static_cast<long long>(engine::GameObject::FindGameObjectsWithTag("Coin").size()));
+}
 
-TEST_F(GoldenBattleTest, AFixedStepBattleEndsInTheStoredState) {
-  StartBattle();
-  ASSERT_EQ(leader->GetComponent<FollowedMatrix>()->allSoldiers.size(), 5u);
+TEST(GoldenBattle, TheFortressFallsInTheStoredState) {
+  BattleScene battle;
+  std::size_t housesBefore = engine::GameObject::FindGameObjectsWithTag("House").size();
+  ASSERT_EQ(battle.soldiers(), BattleScene::kSoldiers);
   // Checkpoints along the way, so a difference that evens out by the end still shows.
   StateHash hash;
-  for (int tick = 0; tick < kBattleTicks; tick += kCheckpointTicks) {
-    Steps(kCheckpointTicks);
-    HashState(hash);
+  for (int frame = 1; !battle.over(); ++frame) {
+    battle.Frame();
+    if (frame % kCheckpointFrames == 0) HashState(battle, hash);
   }
-  // The battle must have run its course: defenders dead, the building down, its ground seized.
-  EXPECT_TRUE(engine::GameObject::FindGameObjectsWithTag("Enemy").empty());
-  EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("House").size(), 2u);
+  HashState(battle, hash);
+  // The battle must have run its course: the fortress taken by the rules, not by the clock, its
+  // ground seized with a friendly house on the wreckage, and loot thrown out.
+  EXPECT_STREQ(ToString(battle.outcome()), "taken");
+  EXPECT_GT(battle.soldiers(), 0);
+  EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("House").size(), housesBefore + 1);
   EXPECT_GT(engine::GameObject::FindGameObjectsWithTag("Stone").size(), 0u);
   char printed[32];
   std::snprintf(printed, sizeof printed, "0x%016llXULL",
                 static_cast<unsigned long long>(hash.value()));
-  EXPECT_EQ(hash.value(), kGoldenHash) << "battle state hash is now " << printed;
+  EXPECT_EQ(hash.value(), kGoldenHash)
+      << "battle state hash is now " << printed << " after " << battle.seconds() << " s";
 }
 
 }  // namespace
