@@ -91,6 +91,8 @@ function(game_web_page target)
     -sINITIAL_MEMORY=33554432
     -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web
+    # This emcc's HTML minifier call is broken (it passes its options as a nested list).
+    -sMINIFY_HTML=0
     -sEXPORTED_RUNTIME_METHODS=['ccall']
     -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats']
   )
