@@ -1,8 +1,11 @@
 #include "audio/AudioManager.h"
 
+#include <algorithm>
 #include "audio/SfxManager.h"
 #include "core/Singleton.h"
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 void AudioManager::Reflect(engine::Fields<AudioManager>& f) {
   f.Add("sfxConfigs", &AudioManager::sfxConfigs);
@@ -30,6 +33,18 @@ PlayingSoundEffect AudioManager::PlaySound(const std::string& id) {
 PlayingSoundEffect AudioManager::PlaySound(const std::string& config, const std::string& id) {
   SfxManager* manager = Sfx();
   return manager ? manager->Play(config, id) : PlayingSoundEffect{};
+}
+
+PlayingSoundEffect AudioManager::PlayRisingGameSound(const std::string& id) {
+  if (!instance) return {};
+  Rising& series = instance->rising_[id];
+  double now = engine::Time::realtimeSinceStartup();
+  if (now - series.lastTime > RISING_PITCH_TIMEOUT) series.pitch = 1;
+  series.lastTime = now;
+  PlayingSoundEffect sound = PlayGameSound(id);
+  sound.SetPitch(series.pitch);
+  series.pitch = std::min(RISING_PITCH_MAX, series.pitch + RISING_PITCH_STEP);
+  return sound;
 }
 
 ENGINE_REGISTER_COMPONENT(AudioManager)

@@ -2,6 +2,7 @@
 // The way in to the sound manager on the same object. The static PlaySound helpers are for
 // gameplay and UI code that also runs in tests without any audio: they do nothing when there is
 // no audio manager.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,22 @@ class AudioManager : public engine::Component {
     return PlaySound(GAME_SFX_CONFIG, id);
   }
 
+  // A game effect that climbs in pitch while it repeats quickly (stones paid one by one, soldiers
+  // falling in) and starts again from pitch 1 after a pause.
+  static constexpr float RISING_PITCH_STEP = 0.03f;
+  static constexpr float RISING_PITCH_MAX = 2.0f;
+  static constexpr float RISING_PITCH_TIMEOUT = 0.4f;  // seconds of real time
+  static PlayingSoundEffect PlayRisingGameSound(const std::string& id);
+
   static void Reflect(engine::Fields<AudioManager>& f);
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  struct Rising {
+    float pitch = 1;
+    double lastTime = -1e9;
+  };
+  std::map<std::string, Rising> rising_;
 };

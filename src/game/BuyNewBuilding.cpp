@@ -75,6 +75,7 @@ engine::Routine BuyNewBuilding::PurchaseStep(ObjectRef player) {
     int left = price - static_cast<int>(fill() * static_cast<float>(price)) - 1;
     Labels::SetText(priceTex.get(), "X" + std::to_string(left));
     stackStones->RemoveGPStone(take);
+    if (take > 0) AudioManager::PlayRisingGameSound("pay-tick");
     if (fill() >= 1) {
       SetNewBuilding(*player);
       co_return;

@@ -30,6 +30,7 @@ void AlsoOnClick(engine::GameObject* button, F handler) {
 
 void SettingsMenu::FindSwitches() {
   soundButton = ScreenParts::Child(*this, "Panel/Sound/SoundButton");
+  musicButton = ScreenParts::Child(*this, "Panel/Music/MusicButton");
   vibrationButton = ScreenParts::Child(*this, "Panel/Vibration/VibrationButton");
   notificationsButton = ScreenParts::Child(*this, "Panel/Notifications/NotificationsButton");
 }
@@ -41,10 +42,11 @@ void SettingsMenu::Start() {
   // The switches' own toggles bind in their Start; initialising them first keeps the order
   // toggle, then handler, so a handler reads the switch's new look.
   for (engine::GameObject* button :
-       {soundButton.get(), vibrationButton.get(), notificationsButton.get()}) {
+       {soundButton.get(), musicButton.get(), vibrationButton.get(), notificationsButton.get()}) {
     if (auto* toggle = button ? button->GetComponent<ToggleButton>() : nullptr) toggle->Start();
   }
   AlsoOnClick(soundButton.get(), [this] { OnSoundButtonPressed(); });
+  AlsoOnClick(musicButton.get(), [this] { OnMusicButtonPressed(); });
   AlsoOnClick(vibrationButton.get(), [this] { OnVibrationButtonPressed(); });
   AlsoOnClick(notificationsButton.get(), [this] { OnNotificationsButtonPressed(); });
   ScreenParts::Bind(ScreenParts::Child(*this, "Panel/CloseButton"), [this] { OnCloseClicked(); });
@@ -59,6 +61,7 @@ void SettingsMenu::OnShow() {
   Preferences* prefs = Preferences::instance;
   if (!prefs) return;
   SetSwitch(soundButton.get(), prefs->sound);
+  SetSwitch(musicButton.get(), prefs->music);
   SetSwitch(vibrationButton.get(), prefs->vibration);
   SetSwitch(notificationsButton.get(), prefs->notifications);
 }
@@ -67,6 +70,14 @@ void SettingsMenu::OnSoundButtonPressed() {
   Preferences* prefs = Preferences::instance;
   if (!prefs) return;
   prefs->SetSound(!prefs->sound);
+  if (prefs->sound) AudioManager::PlaySound("click");
+}
+
+// The music manager follows the preference on its next frame.
+void SettingsMenu::OnMusicButtonPressed() {
+  Preferences* prefs = Preferences::instance;
+  if (!prefs) return;
+  prefs->SetMusic(!prefs->music);
   if (prefs->sound) AudioManager::PlaySound("click");
 }
 
