@@ -37,6 +37,8 @@ class GlRenderer {
                    std::string& error);
   void DrawPass(const CameraPass& pass);
   void DrawMeshes(const CameraPass& pass);
+  void DrawSilhouettes(const CameraPass& pass);
+  void DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count);
   void DrawQuads(const CameraPass& pass);
   void DrawUi(const UiDrawList& ui, int width, int height);
   void BindTarget(RenderTexture* target);

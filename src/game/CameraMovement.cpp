@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Silhouette.h"
 
 ENGINE_REGISTER_COMPONENT(CameraMovement)
 
@@ -24,6 +26,8 @@ void CameraMovement::AtStart() {
   RecordFirstPosition();  // the level loader may call this before our first frame
   transform().setPosition(firstCameraPos);
   if (!target) return;
+  // What the camera follows stays in sight: where a house hides him, he shows through it.
+  if (!target->GetComponent<engine::Silhouette>()) target->AddComponent<engine::Silhouette>();
   groundHeight = target->transform().position().y;
   engine::Vec3 toTarget = target->transform().position() - firstCameraPos;
   cameraDistance = glm::length(toTarget);
