@@ -29,8 +29,8 @@ void HealthbarScript::ShowBar(bool shown) {
 // The leader's bar shows for as long as he fights, not only from the first blow he takes, so the
 // player sees how he fares from the start.
 void HealthbarScript::Update() {
-  if (!fightScript || !gameObject()->CompareTag(Tags::PLAYER)) return;
-  auto* movement = GetComponent<PlayerMovement>();
+  if (!fightScript || !fightScript->gameObject()->CompareTag(Tags::PLAYER)) return;
+  auto* movement = fightScript->GetComponent<PlayerMovement>();
   bool fighting = movement && (movement->isInFight || movement->destroyableBuilding);
   if (fighting && !shown_) {
     ShowBar(true);
