@@ -4,11 +4,13 @@
 #include "audio/SfxManager.h"
 #include "core/Singleton.h"
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 void AudioManager::Reflect(engine::Fields<AudioManager>& f) {
-  f.Add("sfxConfigs", &AudioManager::sfxConfigs);
+  f.Add("sfxConfigs", &AudioManager::sfxConfigs).Add("outputGainDb", &AudioManager::outputGainDb);
 }
 
 void AudioManager::Awake() {
@@ -19,6 +21,13 @@ void AudioManager::Awake() {
 void AudioManager::Start() {
   if (!sfx) return;
   for (SfxConfig* config : sfxConfigs) sfx->AddConfig(config);
+}
+
+// The device may open after start-up (or never, headless); the gain follows it.
+void AudioManager::Update() {
+  engine::AudioDevice* device = engine::AudioDevice::current();
+  float gain = engine::AudioMixerGroup::DecibelsToGain(outputGainDb);
+  if (device && device->masterGain() != gain) device->SetMasterGain(gain);
 }
 
 void AudioManager::OnDestroy() {

@@ -22,6 +22,9 @@ class AudioManager : public engine::Component {
   SfxManager* sfx = nullptr;
   // Further effect configurations (the game's own), registered with the sound manager.
   std::vector<SfxConfig*> sfxConfigs;
+  // The level of the whole mix at the output, in decibels: the effects play at half volume
+  // (VOLUME_MULTIPLIER), so the game's mix is lifted to peak near full scale.
+  float outputGainDb = 0;
 
   static SfxManager* Sfx() { return instance ? instance->sfx : nullptr; }
   // The effect from the "default" configuration, or from the configuration config.
@@ -42,6 +45,7 @@ class AudioManager : public engine::Component {
   static void Reflect(engine::Fields<AudioManager>& f);
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiTweens.h"
 #include "game/EnemyHouseScript.h"
@@ -92,7 +93,8 @@ void FirstTimeGuide::OnStart() {
 void FirstTimeGuide::PlayHand() {
   engine::GameObject* hand = Part("Hand");
   auto* rect = hand ? hand->GetComponent<engine::UiRect>() : nullptr;
-  if (!rect) return;
+  // A level opened without the tweening system (a tool, a test) shows the hand standing still.
+  if (!rect || !engine::TweenSystem::exists()) return;
   engine::Transform& t = hand->transform();
   handLoop_.Kill();
   handLoop_ = engine::Sequence::Create();
@@ -144,7 +146,8 @@ void FirstTimeGuide::CheckCleared() {
   if (standing > 0 || !hadEnemyHouses_) return;
   clearedShown_ = true;
   Show("Cleared", true);
-  if (engine::GameObject* cleared = Part("Cleared")) {
+  engine::GameObject* cleared = Part("Cleared");
+  if (cleared && engine::TweenSystem::exists()) {
     cleared->transform().setLocalScale({0.3f, 0.3f, 1});
     engine::TweenScale(cleared->transform(), 1.0f, 0.35f)
         .SetEase(engine::Ease::OutBack)

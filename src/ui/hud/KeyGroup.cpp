@@ -7,6 +7,7 @@
 #include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "engine/tween/TweenSystem.h"
 #include "ui/screens/ScreenParts.h"
 
 ENGINE_REGISTER_COMPONENT(KeyGroup)
@@ -35,7 +36,8 @@ void KeyGroup::OnKeysAdded(int count) {
   // The counter is hidden in play; a picked-up key shows it, so the player sees what he got.
   Show();
   AudioManager::PlayGameSound("key-pickup");
-  if (before < keyCount && keys[static_cast<std::size_t>(before)]) {
+  if (before < keyCount && keys[static_cast<std::size_t>(before)] &&
+      engine::TweenSystem::exists()) {
     engine::Transform& slot = keys[static_cast<std::size_t>(before)]->transform();
     slot.setLocalScale({1.5f, 1.5f, 1});
     engine::TweenScale(slot, 1.0f, 0.35f).SetEase(engine::Ease::OutBack).SetUpdate(true);
