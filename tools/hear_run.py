@@ -29,6 +29,11 @@ import wave
 
 AUDIBLE = 0.01  # peak, full scale 1
 WINDOW = 0.25  # seconds after a play
+JINGLES = {"win", "fail", "build", "house-fall", "confetti-burst", "key-pickup"}
+JINGLE = 1.5  # seconds a jingle sounds
+# The file's clock and the device's may differ by some tens of milliseconds (the writer starts a
+# little after the device opens): a play's window begins this much early.
+SKEW = 0.1
 
 
 def read_mono(path, tmp):
@@ -99,15 +104,19 @@ def main():
               f"effects start in {covered / max(1e-9, len(mono) / rate) * 100:.1f} % of it")
         print(f"events: {dict(events)}; haptic pulses: {pulses}")
         # Over music and the sea every window is audible; an effect also has to stand out: louder
-        # than the 250 ms before it, unless another effect was already sounding then.
+        # than the 250 ms before it, unless another effect was still sounding then.
         by_id = collections.defaultdict(lambda: [0, 0, 0])
-        starts = sorted(at for _, at, _ in plays)
+        sounding = lambda effect, at: at + (JINGLE if effect in JINGLES else WINDOW)
         for effect, at, volume in plays:
-            after, before = peak(mono, rate, at, WINDOW), peak(mono, rate, at - WINDOW, WINDOW)
-            busy = any(at - WINDOW <= other < at for other in starts)
+            after = peak(mono, rate, at - SKEW, WINDOW + SKEW)
+            before = peak(mono, rate, at - SKEW - WINDOW, WINDOW)
+            busy = any(other < at < sounding(name, other) for name, other, _ in plays)
+            above = after > AUDIBLE and (busy or after > before * 1.25)
             by_id[effect][0] += 1
             by_id[effect][1] += after > AUDIBLE
-            by_id[effect][2] += after > AUDIBLE and (busy or after > before * 1.25)
+            by_id[effect][2] += above
+            if not above:
+                print(f"  {effect} at {at:.2f} s: {after:.3f} after, {before:.3f} before")
         for effect, (count, audible, above) in sorted(by_id.items()):
             print(f"  {effect:15s} played {count:4d}  audible {audible:4d}  above the bed {above:4d}")
         if options.sound_off and options.music_off:
