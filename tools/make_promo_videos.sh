@@ -44,7 +44,7 @@ record() {
         sleep 0.1
       done
       sleep "$LEAD"
-      ffmpeg -hide_banner -loglevel error -y -f x11grab -framerate "$RATE" -video_size 720x1280 \
+      ffmpeg -hide_banner -loglevel error -y -f x11grab -draw_mouse 0 -framerate "$RATE" -video_size 720x1280 \
         -i "$DISPLAY" -t "$SECONDS_LONG" -c:v libx264 -preset ultrafast -crf 10 "$FILE"
       kill "$pid" 2>/dev/null
       wait "$pid" 2>/dev/null || true'
@@ -69,19 +69,19 @@ make() {
   echo "$out/$name: $(stat -c %s "$out/$name") bytes"
 }
 
-record 20 6 "$work/storm.mp4"
-record 10 3 "$work/march.mp4"
-record 5 2 "$work/gather.mp4"
+record 20 14 "$work/storm.mp4"
+record 10 9 "$work/march.mp4"
+record 5 7 "$work/gather.mp4"
 
-# Dusk colours and a slow push in on the big battle.
+# Warm dusk colours and a slow push in on the big battle.
 make tower-rush.mp4 "$work/storm.mp4" \
-  "hue=h=200:s=1.25,eq=contrast=1.1:gamma=0.9,zoompan=z='1+0.0015*on':d=1:x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':s=720x720:fps=$rate" \
+  "hue=h=-28:s=1.15,eq=contrast=1.08:gamma=0.95,zoompan=z='1+0.0015*on':d=1:x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':s=720x720:fps=$rate" \
   "Tower Rush" gold
-# Meadow greens, mirrored, drifting across.
+# Meadow greens, drifting across.
 make sky-farm.mp4 "$work/march.mp4" \
-  "hflip,hue=h=-70:s=1.1,eq=brightness=0.03:saturation=1.2,zoompan=z=1.25:d=1:x='(iw-iw/zoom)*on/($seconds*$rate)':y='ih/2-ih/zoom/2':s=720x720:fps=$rate" \
+  "colorbalance=rs=-0.12:gs=0.10:bs=-0.06,eq=saturation=1.3,zoompan=z=1.25:d=1:x='(iw-iw/zoom)*on/($seconds*$rate)':y='ih/2-ih/zoom/2':s=720x720:fps=$rate" \
   "Sky Farm" white
 # Candy pinks and a gentle bounce.
 make bubble-pop.mp4 "$work/gather.mp4" \
-  "hue=h=120:s=1.4,eq=saturation=1.3:gamma=1.05,zoompan=z='1.15+0.05*sin(on/8)':d=1:x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':s=720x720:fps=$rate" \
+  "hue=h=45:s=1.25,eq=gamma=1.05,zoompan=z='1.15+0.05*sin(on/8)':d=1:x='iw/2-iw/zoom/2':y='ih/2-ih/zoom/2':s=720x720:fps=$rate" \
   "Bubble Pop" hotpink
