@@ -326,9 +326,9 @@ def blood_template():
 
 
 def splash_template():
-    return particles("Splash", [1, 1, 1, 1], [0.7, 0.9, 1, 0], emissionRate=220,
-                     maxParticles=70, startLifetime=0.9, startSpeed=7, startSize=0.45,
-                     gravityModifier=1.4, shapeRadius=0.6, playOnAwake=True, looping=False,
+    return particles("Splash", [1, 1, 1, 1], [0.7, 0.9, 1, 0], emissionRate=320,
+                     maxParticles=100, startLifetime=1.0, startSpeed=9, startSize=0.7,
+                     gravityModifier=1.3, shapeRadius=0.8, playOnAwake=True, looping=False,
                      duration=0.3)
 
 
