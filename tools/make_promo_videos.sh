@@ -2,7 +2,7 @@
 # Makes the promo videos that ship with the game, one short trailer per studio game, from our own
 # engine: the game plays one of our levels by itself (--autoplay) in a virtual display, the screen
 # is recorded, and each trailer gets its own look (palette, framing, motion), its title and a
-# call to action. Small on purpose (about five seconds of 360x360 H.264 in MP4, well under
+# call to action. Small on purpose (four seconds, 120 frames, of 360x360 H.264 in MP4, under
 # 400 KB each) so that the repository and the app stay light; the committed files mean neither
 # the build nor the tests need this tool.
 #
@@ -16,7 +16,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/assets/Tovren}"
 game="${GAME:-$root/build/debug/app/game}"
 font="$root/assets/fonts/DejaVuSans.ttf"
-seconds=5
+seconds=4
 rate=30
 
 for tool in xvfb-run ffmpeg xdotool; do

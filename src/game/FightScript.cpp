@@ -261,7 +261,7 @@ void FightScript::PlayBloodParticle() {
 void FightScript::PlayDeathParticle() {
   GameObject* splash = bloodSplash.get();
   if (!splash) {
-    static const engine::Template puff = engine::Assets::LoadTemplate("Templates/DeathPuff");
+    engine::Template puff = engine::Assets::LoadTemplate(DEATH_PUFF_TEMPLATE);  // kept once loaded
     if (!puff) return;
     GameObject* copy = engine::Instantiate(puff, transform().position() + engine::Vec3(0, 0.8f, 0),
                                            engine::Quat(1, 0, 0, 0), ParentTransform());

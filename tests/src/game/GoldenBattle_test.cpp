@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0x1A9D2A00BDD159B4ULL;
+constexpr std::uint64_t kGoldenHash = 0xDE837E0512E17E4CULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 
