@@ -12,9 +12,11 @@
 
 #include "BootGame.h"
 #include "core/App.h"
+#include "core/StartupManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/AsyncJob.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/net/WebClient.h"
@@ -28,6 +30,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderVariantCollection.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
@@ -107,6 +110,21 @@ engine::Insets SafeAreaInsets(const LaunchOptions& o) {
   return {o.safeArea[0], std::max(o.notch, o.safeArea[1]), o.safeArea[2], o.safeArea[3]};
 }
 
+// The start-up's shader steps: the renderer compiles what a collection names, behind the
+// loading overlay.
+void WireShaderWarmUp(engine::GlRenderer& renderer) {
+  StartupManager::warmUpShaders = [&renderer](const std::string& path) {
+    auto* collection = engine::Assets::LoadConfig<engine::ShaderVariantCollection>(path);
+    if (!collection) return;  // the loader said why
+    for (const std::string& name : collection->shaders) {
+      std::string error;
+      if (!renderer.WarmUp(name, error)) {
+        engine::Log::Error("Shader collection \"" + path + "\": " + error);
+      }
+    }
+  };
+}
+
 }  // namespace
 
 int RunGame(const LaunchOptions& o) {
@@ -115,16 +133,21 @@ int RunGame(const LaunchOptions& o) {
   if (ec) return Fail("cannot create the data folder " + o.dataDir + ": " + ec.message());
   // Two games on one data folder would write over each other's saves.
   std::string lockError;
-  if (!engine::FileIo::LockForProcess(o.dataDir + "/" + kInstanceLockName, lockError)) {
-    return Fail("another game is already running on the data folder " + o.dataDir + " (" +
-                lockError + ")");
+  switch (engine::FileIo::LockForProcess(o.dataDir + "/" + kInstanceLockName, lockError)) {
+    case engine::FileIo::LockResult::TAKEN:
+      break;
+    case engine::FileIo::LockResult::HELD_BY_ANOTHER:
+      return Fail("another game is already running on the data folder " + o.dataDir + " (" +
+                  lockError + ")");
+    case engine::FileIo::LockResult::NOT_WRITABLE:
+      return Fail("cannot write the data folder " + o.dataDir + " (" + lockError + ")");
   }
   // Settings and the notification schedule are written beside the lock; only the lock's holder
   // may clear what a killed write of theirs left (the saves folder clears its own).
   engine::FileIo::RemoveLeftoverTempFiles(o.dataDir);
   // Set once, before anything can queue a write that reads it on a worker thread.
   engine::DataFolders::setPersistent(o.dataDir);
-  if (!o.assetsDir.empty()) engine::Assets::SetRoot(o.assetsDir);
+  engine::Assets::SetRoot(o.assetsDir);
 
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::GlRenderer> renderer;
@@ -138,14 +161,15 @@ int RunGame(const LaunchOptions& o) {
     window = engine::Window::Open(
         {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
     if (!window) return Fail(error);
-    renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
+    renderer = engine::GlRenderer::Create(engine::Assets::root() + "/shaders", error);
     engine::LocalNotifications::Get().SetDesktopDelivery(true);
     engine::PageOpener::SetLaunching(true);  // headless runs only record the pages asked for
     if (!renderer) return Fail(error);
+    WireShaderWarmUp(*renderer);
     audio = engine::AudioDevice::OpenDefault();
 #ifdef GAME_DEVTOOLS
-    overlay = engine::DebugOverlay::Create(
-        *window, std::string(GAME_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", error);
+    overlay = engine::DebugOverlay::Create(*window,
+                                           engine::Assets::root() + "/fonts/DejaVuSans.ttf", error);
     if (overlay) {
       window->SetEventObserver([&overlay](const SDL_Event& e) { return overlay->ProcessEvent(e); });
       DevToolsPanels::Install();
@@ -183,6 +207,7 @@ int RunGame(const LaunchOptions& o) {
   if (window) window->SetEventObserver({});
   overlay.reset();
 #endif
+  StartupManager::warmUpShaders = nullptr;
   renderer.reset();
   window.reset();
   SDL_Quit();

@@ -1,7 +1,9 @@
 #include "LaunchOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace game {
 namespace {
@@ -36,7 +38,9 @@ const char* UsageText() {
          "  --seconds S          quit after S seconds of game-loop time\n"
          "  --dt S               frame time of headless runs (default 1/60)\n"
          "  --data-dir DIR       the persistent data folder (default: the user's data folder)\n"
-         "  --assets-dir DIR     read scenes, templates and configuration assets from DIR\n"
+         "  --assets-dir DIR     read every asset (scenes, templates, configurations, sounds,\n"
+         "                       textures, fonts, shaders, videos) from DIR (default: the\n"
+         "                       \"assets\" folder beside the executable, else the build's own)\n"
          "  --trace-events       print every game event as it is raised\n"
          "  --screenshot PATH    write what the cameras and UI show to a PNG (with --at-frame)\n"
          "  --at-frame N         the frame the screenshot is taken at\n"
@@ -58,6 +62,21 @@ std::string DefaultDataDir() {
   }
   const char* home = std::getenv("HOME");
   return std::string(home && *home ? home : ".") + "/.local/share/StickmanArmy";
+}
+
+std::string DefaultAssetsDir(const std::string& executableFolder) {
+  std::error_code ec;
+  if (!executableFolder.empty()) {
+    const std::filesystem::path beside = std::filesystem::path(executableFolder) / "assets";
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+  }
+  return GAME_ASSETS_DIR;
+}
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
 }
 
 ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
@@ -100,7 +119,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
     } else if (flag == "--seconds" || flag == "--dt" || flag == "--notch") {
       double s = 0;
       if (!value(v)) break;
-      bool ok = ParseNumber(v, s) && s == s;
+      bool ok = ParseNumber(v, s) && std::isfinite(s);
       if (flag == "--notch") ok = ok && s >= 0 && s < 10000;
       if (flag == "--seconds") ok = ok && s > 0;
       // Checked as the float it is stored in: 1e-300 would become 0 and time would stand still.
@@ -155,6 +174,12 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
     r.error = "--at-frame is after the last frame (--frames)";
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  if (o.assetsDir.empty()) {
+    o.assetsDir = DefaultAssetsDir(ExecutableFolder());
+  } else if (std::error_code ec;
+             r.error.empty() && !std::filesystem::is_directory(o.assetsDir, ec)) {
+    r.error = "bad value for --assets-dir: " + o.assetsDir + " is not a folder";
+  }
   return r;
 }
 

@@ -14,7 +14,7 @@ struct LaunchOptions {
   double seconds = -1;       // quit after this much game-loop time; -1: no limit
   float dt = 1.0f / 60.0f;   // frame time of headless runs
   std::string dataDir;       // the persistent data folder; default: the user's data directory
-  std::string assetsDir;     // the JSON assets' folder; default: the shipped assets
+  std::string assetsDir;     // the folder every asset is read from; default: DefaultAssetsDir()
   bool traceEvents = false;
   std::string screenshotPath;
   std::int64_t atFrame = -1;
@@ -39,6 +39,11 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args);
 // The default persistent data folder: $XDG_DATA_HOME/StickmanArmy or
 // ~/.local/share/StickmanArmy.
 std::string DefaultDataDir();
+// The assets shipped beside the executable ("assets" in its folder, as an install lays them out),
+// else the source tree's assets the build was made from.
+std::string DefaultAssetsDir(const std::string& executableFolder);
+// The folder of the running executable; empty when it cannot be found.
+std::string ExecutableFolder();
 const char* UsageText();
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/assets/FieldCodec.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -385,6 +386,22 @@ Template LoadSession::LoadTemplate(const std::string& path) {
   return loaded;
 }
 
+namespace {
+
+// A configuration asset is meant to spell out every field: one left out is most likely a
+// mistake (a renamed key, a file cut short), and its default would otherwise pass unseen.
+void WarnOfMissingFields(const std::string& path, const std::string& file, const TypeInfo& type,
+                         const json& document) {
+  const auto fields = document.find("fields");
+  for (const FieldInfo& field : type.fields) {
+    if (fields != document.end() && fields->contains(field.name)) continue;
+    Log::Warning("Configuration asset " + Quoted(path) + " (" + file + ") has no field " +
+                 Quoted(type.name + "." + field.name) + "; its default is used");
+  }
+}
+
+}  // namespace
+
 ConfigAsset* LoadSession::LoadConfig(const std::string& path) {
   std::string file = FileOf(path);
   if (auto it = cache_.configs.find(file); it != cache_.configs.end()) return it->second.get();
@@ -407,6 +424,7 @@ ConfigAsset* LoadSession::LoadConfig(const std::string& path) {
   pendingConfigs_[file] = std::unique_ptr<ConfigAsset>(config);
   if (document.contains("fields")) builder.AddFields(*config, *info, document["fields"], "");
   builder.ReadFields();
+  WarnOfMissingFields(path, file, *info, document);
   return config;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/assets/AssetLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DataFolders.h"
 
 namespace engine {
 namespace {
@@ -42,6 +43,7 @@ void CollectUsedTemplates(const GameObject& object, std::set<const GameObject*>&
 }  // namespace
 
 void Assets::SetRoot(std::string dir) {
+  DataFolders::setStreamingAssets(dir);
   Root() = std::move(dir);
 }
 

@@ -16,7 +16,9 @@ namespace engine {
 
 class Assets {
  public:
-  // The folder assets are read from; GAME_ASSETS_DIR until set.
+  // The one folder every shipped asset is read from: templates, scenes, configurations, sounds,
+  // textures, fonts, shaders and the streaming assets (DataFolders::streamingAssets, the shipped
+  // videos). GAME_ASSETS_DIR, the build's source tree, until set.
   static void SetRoot(std::string dir);
   static const std::string& root();
 

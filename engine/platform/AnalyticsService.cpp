@@ -207,13 +207,17 @@ void DesktopAnalyticsService::Send(const std::string& line) {
   // The folder is read here, on the main loop, where it is set.
   std::filesystem::path path = std::filesystem::path(DataFolders::persistent()) / FILE_NAME;
   AsyncJobs::Run([path, line](std::string& error) { return AppendLine(path, line, error); },
-                 [written = written_, failed = failed_](const JobState& state) {
+                 [written = written_, failed = failed_, failing = failing_](const JobState& state) {
                    if (state.succeeded) {
                      ++*written;
+                     if (std::exchange(*failing, false)) Log::Info(WRITTEN_AGAIN);
                      return;
                    }
                    ++*failed;
-                   Log::Error(WRITE_FAILED_ERROR + state.error);
+                   if (!std::exchange(*failing, true)) {
+                     Log::Error(WRITE_FAILED_ERROR + state.error +
+                                "; later failures are not logged until a line is written");
+                   }
                  });
 }
 

@@ -80,8 +80,11 @@ class DesktopAnalyticsService : public AnalyticsService {
   static constexpr const char* FILE_NAME = "analytics.jsonl";
   // How many of the latest lines stay in memory.
   static constexpr std::size_t RECENT_LINE_CAPACITY = 256;
-  // Logged (with the reason appended) when a line could not be written.
+  // Logged (with the reason appended) when a line could not be written; once per spell of
+  // failures, as the saves do, since a full disk fails every event.
   static constexpr const char* WRITE_FAILED_ERROR = "Analytics event could not be written: ";
+  // Logged when a line is written again after a spell of failures.
+  static constexpr const char* WRITTEN_AGAIN = "Analytics events are written again";
 
   void Initialize() override;
   bool IsInitialized() const override { return initialized_; }
@@ -133,6 +136,7 @@ class DesktopAnalyticsService : public AnalyticsService {
   // Shared with pending completions, which may arrive after this service was replaced.
   std::shared_ptr<int> written_ = std::make_shared<int>(0);
   std::shared_ptr<int> failed_ = std::make_shared<int>(0);
+  std::shared_ptr<bool> failing_ = std::make_shared<bool>(false);
 };
 
 }  // namespace engine

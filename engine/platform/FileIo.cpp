@@ -163,20 +163,21 @@ int FileIo::RemoveLeftoverTempFiles(const std::string& folder) {
   return removed;
 }
 
-bool FileIo::LockForProcess(const std::string& path, std::string& outError) {
+FileIo::LockResult FileIo::LockForProcess(const std::string& path, std::string& outError) {
   // Deliberately never closed: the lock is the process's until it ends, however it ends.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
     outError = Describe("Could not open", path);
-    return false;
+    return LockResult::NOT_WRITABLE;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    outError = errno == EWOULDBLOCK ? "another process holds the lock \"" + path + "\""
-                                    : Describe("Could not lock", path);
+    const bool held = errno == EWOULDBLOCK;
+    outError =
+        held ? "another process holds the lock \"" + path + "\"" : Describe("Could not lock", path);
     ::close(fd);
-    return false;
+    return held ? LockResult::HELD_BY_ANOTHER : LockResult::NOT_WRITABLE;
   }
-  return true;
+  return LockResult::TAKEN;
 }
 
 }  // namespace engine

@@ -44,9 +44,11 @@ class FileIo {
   // Removes the temporary files that writes killed half-way left in a folder. Only while no
   // other process writes there (the data folder's instance lock). Returns how many it removed.
   static int RemoveLeftoverTempFiles(const std::string& folder);
+  enum class LockResult { TAKEN, HELD_BY_ANOTHER, NOT_WRITABLE };
   // Takes an exclusive lock on the file (created when missing) for as long as the process
-  // lives. False with the reason when another process holds it.
-  static bool LockForProcess(const std::string& path, std::string& outError);
+  // lives. When it is not TAKEN, outError says why: another process holds the lock, or the
+  // file cannot be created or opened for writing (a read-only folder).
+  static LockResult LockForProcess(const std::string& path, std::string& outError);
 };
 
 }  // namespace engine

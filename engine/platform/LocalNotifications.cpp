@@ -52,9 +52,10 @@ void EraseId(std::vector<LocalNotification>& list, int id) {
 }
 
 // Starts the notifier without a shell: the title and text are single arguments, whatever they
-// hold. The child is reaped later, without waiting for it.
+// hold, and come after "--" so that a title such as "--icon=..." is not read as an option. The
+// child is reaped later, without waiting for it.
 pid_t SpawnNotifier(const LocalNotification& n) {
-  std::vector<std::string> args = {LocalNotifications::NOTIFIER, "--app-name=Stickman Army",
+  std::vector<std::string> args = {LocalNotifications::NOTIFIER, "--app-name=Stickman Army", "--",
                                    n.title, n.text};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

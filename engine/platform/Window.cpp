@@ -4,13 +4,43 @@
 
 #include <algorithm>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+#endif
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 
 namespace engine {
+
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds only. SDL unloads the GL driver when video quits, before the leak check at
+// exit; what the driver keeps in its own statics is then reported with frames of no module,
+// which no suppression can name. Kept mapped, its frames keep their name (tools/lsan.supp).
+void KeepGlDriverMapped() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* out) {
+        std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.ends_with("_dri.so"))
+          static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& driver : drivers) {
+    dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+#endif
 
 Key MapKey(SDL_Keycode key) {
   switch (key) {
@@ -89,6 +119,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
   }
+#if defined(__SANITIZE_ADDRESS__)
+  KeepGlDriverMapped();
+#endif
   SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
   w->UpdateScreen();
   return w;
@@ -155,8 +188,8 @@ void Window::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     // Only presses are kept from the game: a release it never sees would leave a key held.
     const bool taken = observer_ && observer_(e);
-    if (taken && (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT ||
-                  e.type == SDL_MOUSEBUTTONDOWN)) {
+    if (taken &&
+        (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN)) {
       continue;
     }
     switch (e.type) {

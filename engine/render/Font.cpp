@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -88,7 +89,7 @@ FontPtr Font::Load(const std::string& path, float pixelHeight, std::string& erro
 FontPtr Font::Default() {
   static FontPtr font = [] {
     std::string error;
-    FontPtr f = Load(std::string(GAME_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", 48, error);
+    FontPtr f = Load(Assets::root() + "/fonts/DejaVuSans.ttf", 48, error);
     if (!f) Log::Error("Default font unavailable: " + error);
     return f;
   }();

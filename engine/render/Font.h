@@ -39,8 +39,8 @@ class Font {
   // Bakes the printable ASCII and Latin-1 characters (and a few more, see the source). Returns
   // null and says why in error when the file cannot be read or is not a font.
   static FontPtr Load(const std::string& path, float pixelHeight, std::string& error);
-  // The engine's default font (assets/fonts/DejaVuSans.ttf at 48 px), loaded once; null when
-  // missing (logged once).
+  // The engine's default font (fonts/DejaVuSans.ttf under the asset root, at 48 px), loaded
+  // once; null when missing (logged once).
   static FontPtr Default();
 
   float pixelHeight() const { return pixelHeight_; }

@@ -94,7 +94,23 @@ bool GlRenderer::LoadProgram(const std::string& dir, const std::string& name, Pr
   return true;
 }
 
+bool GlRenderer::WarmUp(const std::string& name, std::string& error) {
+  if (name == "mesh" || name == "sprite" || warmedUp_.count(name)) return true;
+  if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.starts_with('.')) {
+    error = "\"" + name + "\" is not the name of a shader in " + shaderDir_;
+    return false;
+  }
+  Program program;
+  if (!LoadProgram(shaderDir_, name, program, error)) {
+    if (program.id) glDeleteProgram(program.id);
+    return false;
+  }
+  warmedUp_[name] = program;
+  return true;
+}
+
 bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
+  shaderDir_ = shaderDir;
   if (!LoadProgram(shaderDir, "mesh", mesh_, error) ||
       !LoadProgram(shaderDir, "sprite", sprite_, error)) {
     return false;
@@ -130,6 +146,7 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
 GlRenderer::~GlRenderer() {
   glDeleteProgram(mesh_.id);
   glDeleteProgram(sprite_.id);
+  for (const auto& [name, program] : warmedUp_) glDeleteProgram(program.id);
   unsigned buffers[] = {instanceBuffer_, quadVertexBuffer_, quadIndexBuffer_, uiVertexBuffer_,
                         uiIndexBuffer_};
   glDeleteBuffers(5, buffers);

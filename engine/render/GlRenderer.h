@@ -2,6 +2,7 @@
 // The OpenGL back end: draws a built frame (each camera's pass, then the UI on top) into the
 // current context. Shaders are kept to the GLSL ES 3.00 subset; the version line is added here.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ class GlRenderer {
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles and links the program of that name ("<shaderDir>/<name>.vert" and ".frag") ahead of
+  // its first use, and keeps it; true at once for one already built. False with the reason when
+  // it is missing or does not compile.
+  bool WarmUp(const std::string& name, std::string& error);
 
   void Draw(const RenderFrame& frame, const UiDrawList& ui);
   // The back buffer's pixels, rows top first.
@@ -46,7 +52,9 @@ class GlRenderer {
   void BindTexture(Texture* texture);
   void EnsureQuadIndices(std::size_t quads);
 
+  std::string shaderDir_;
   Program mesh_, sprite_;
+  std::map<std::string, Program> warmedUp_;
   unsigned instanceBuffer_ = 0;
   unsigned quadVao_ = 0, quadVertexBuffer_ = 0, quadIndexBuffer_ = 0;
   std::size_t quadIndexCapacity_ = 0;

@@ -10,6 +10,7 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -74,7 +75,7 @@ bool IsSafeAssetPath(const std::string& path) {
 }
 
 std::string AssetFile(const std::string& assetPath) {
-  return std::string(GAME_ASSETS_DIR) + "/" + assetPath;
+  return Assets::root() + "/" + assetPath;
 }
 
 TexturePtr LoadTexture(const std::string& assetPath) {

@@ -83,6 +83,11 @@ void DebugShortcuts::Add(Key key, const std::string& description, Action action,
   }
 }
 
+void DebugShortcuts::Awake() {
+  Add(Key::R, "reset");
+  Add(Key::U, "toggleui");
+}
+
 void DebugShortcuts::Update() {
   if (consoleVisible && consoleVisible()) return;
   const bool shift = IsShiftKeyDown();

@@ -36,6 +36,8 @@ class DebugShortcuts : public engine::Component {
   // While it is set and answers true, shortcuts do nothing (the console window is open).
   static inline std::function<bool()> consoleVisible;
 
+  // Binds R to "reset" and U to "toggleui" (the console's commands).
+  void Awake() override;
   void Update() override;
 
  private:

@@ -72,6 +72,9 @@ bool TovrenAd::SkipIfVideoFailed() {
   engine::Log::Error(
       "Cross-promotion video of \"" + tovrenAdData->gameId + "\" does not play; the ad is skipped",
       this);
+  if (TovrenAdManager::instance && player && !player->url.empty()) {
+    TovrenAdManager::instance->OnVideoFailed(tovrenAdData->adId);
+  }
   tovrenAdData.reset();
   gameObject()->SetActive(false);
   return true;

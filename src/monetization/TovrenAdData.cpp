@@ -21,6 +21,8 @@ void TovrenAdData::Reflect(engine::Fields<TovrenAdData>& f) {
 bool TovrenAdData::IsValidAdId(std::string_view adId) {
   if (adId.empty() || adId.size() > MAX_AD_ID_LENGTH) return false;
   if (adId.find("..") != std::string_view::npos) return false;
+  // ".", and hidden names, are not files of their own in the download folder.
+  if (adId.front() == '.') return false;
   // A name of an unfinished download would be cleaned away at every start and fetched again.
   if (adId.ends_with(engine::FileIo::TEMP_SUFFIX)) return false;
   for (char c : adId) {
@@ -75,9 +77,10 @@ std::optional<TovrenAdData> AdOf(const json& entry) {
   TovrenAdData ad;
   ad.adId = StringAt(entry, "adId").value_or("");
   if (!TovrenAdData::IsValidAdId(ad.adId)) {
-    engine::Log::Error("Cross-promotion document: ad with adId " + json(ad.adId).dump() +
-                       " refused (letters, digits, '.', '_', '-' only, no \"..\", 1 to " +
-                       std::to_string(TovrenAdData::MAX_AD_ID_LENGTH) + " characters)");
+    engine::Log::Error(
+        "Cross-promotion document: ad with adId " + json(ad.adId).dump() +
+        " refused (letters, digits, '.', '_', '-' only, no \"..\" and no leading '.', 1 to " +
+        std::to_string(TovrenAdData::MAX_AD_ID_LENGTH) + " characters)");
     return std::nullopt;
   }
   ad.probability = ProbabilityOf(entry);

@@ -30,7 +30,8 @@ struct TovrenAdData {
 
   static void Reflect(engine::Fields<TovrenAdData>& f);
 
-  // Letters, digits, '.', '_' and '-' only, not empty, no "..", at most MAX_AD_ID_LENGTH.
+  // Letters, digits, '.', '_' and '-' only, not empty, no "..", no leading '.' (".", hidden
+  // names), at most MAX_AD_ID_LENGTH.
   static bool IsValidAdId(std::string_view adId);
 };
 

@@ -381,6 +381,28 @@ Routine TovrenAdManager::DownloadAd(std::string adId, bool* outOk) {
   *outOk = true;
 }
 
+void TovrenAdManager::OnVideoFailed(const std::string& adId) {
+  if (!TovrenAdData::IsValidAdId(adId)) return;
+  const std::string downloaded = DFile::GetPersistentDataPath(RelativeAdPath(adId));
+  if (GetAdFileLocation(adId) != downloaded) return;
+  std::error_code ec;
+  fs::remove(downloaded, ec);
+  ++failedDownloads_[adId];
+  Log::Error("Cross-promotion video \"" + adId + "\" does not decode; deleted" +
+                 (ec ? " (not removed: " + ec.message() + ")" : std::string()),
+             this);
+  TovrenAnalytics::OnError("DownloadAds\ndecode \n " + adId + "\n");
+  for (TovrenAdData& data : tovrenAdDataList) {
+    if (data.adId == adId) RefreshFlags(data);
+  }
+  StartDownloadLoop();
+}
+
+int TovrenAdManager::FailedDownloadCount(const std::string& adId) const {
+  auto failed = failedDownloads_.find(adId);
+  return failed == failedDownloads_.end() ? 0 : failed->second;
+}
+
 // --- choice of ads ---------------------------------------------------------------------------
 
 // Neither clicked, shown to the end of its count, installed, nor this game itself.
@@ -401,8 +423,7 @@ const TovrenAdData* TovrenAdManager::GetNextAdForDownload() const {
   const TovrenAdData* best = nullptr;
   for (const TovrenAdData& data : tovrenAdDataList) {
     if (!IsAdAvailableToDownload(data) || data.probability <= 0) continue;
-    auto failed = failedDownloads_.find(data.adId);
-    if (failed != failedDownloads_.end() && failed->second >= MAX_DOWNLOAD_TRIES) continue;
+    if (FailedDownloadCount(data.adId) >= MAX_DOWNLOAD_TRIES) continue;
     if (!best || data.probability > best->probability) best = &data;
   }
   return best;

@@ -81,6 +81,12 @@ class TovrenAdManager : public engine::Component {
   void OnClick(const TovrenAdData& data);
   // The video to play: the shipped one, else the downloaded one; empty when there is neither.
   static std::string GetAdFileLocation(const std::string& adId);
+  // The panel could not play the ad's video. A downloaded one is deleted and counts as a failed
+  // download (fetched again later, within MAX_DOWNLOAD_TRIES a run), so that it is not tried
+  // again at every show; a shipped one stays.
+  void OnVideoFailed(const std::string& adId);
+  // Failed downloads of the ad's video in this run.
+  int FailedDownloadCount(const std::string& adId) const;
 
   const TovrenAdData* GetNextAdForShow() const;
   const TovrenAdData* GetNextAdForDownload() const;

@@ -1,6 +1,7 @@
 #include "progression/GemManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -96,7 +97,7 @@ void GemManager::RaiseGemCountChanged() const {
 }
 
 namespace {
-// The console refuses a negative amount rather than guessing what was meant.
+// "setgems" and "spendgems" refuse a negative amount rather than guessing what was meant.
 void RequireAmount(int count) {
   if (count < 0) throw std::invalid_argument("the number of gems must not be negative");
 }
@@ -111,8 +112,11 @@ void GemManager::SetGemsCommand(int count) {
   }
 }
 
-void GemManager::AddGemsCommand(int count) {
-  RequireAmount(count);
+void GemManager::AddGemsCommand(int argument) {
+  // A credit either way: "addgems -5" adds 5 (the lowest int, whose opposite is not one,
+  // saturates like the balance).
+  const int count = argument == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                : std::abs(argument);
   if (count == 0) return;
   EventManager::instance->Call(Events::Progression::AddGems(count));
   if (count >= 2) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,9 +45,10 @@ struct GameExit {
   std::string output;  // standard output and error
 };
 
-GameExit RunGameWithStatus(const std::string& args) {
-  std::string command =
-      "ASAN_OPTIONS=detect_leaks=0 " + std::string(GAME_EXECUTABLE) + " " + args + " 2>&1";
+// The game with the arguments; the program is the game executable unless another is given
+// (then args holds the whole command line after the environment).
+GameExit RunGameWithStatus(const std::string& args, const std::string& program = GAME_EXECUTABLE) {
+  std::string command = "ASAN_OPTIONS=detect_leaks=0 " + program + " " + args + " 2>&1";
   GameExit run{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -176,6 +178,98 @@ TEST_F(GameRunTest, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
             std::string::npos)
       << second.output;
   EXPECT_FALSE(fs::exists(data / "Saves" / "progress.bin")) << "it touched nothing";
+}
+
+TEST_F(GameRunTest, AReadOnlyDataFolderSaysItCannotBeWritten) {
+  // Root writes anywhere: the game then runs as an unprivileged user, for whom it is read-only.
+  std::string runAs;
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
+    runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  GameExit run = RunGameWithStatus(
+      runAs + GAME_EXECUTABLE + " --headless --frames 30 --data-dir " + data.string(), "");
+  fs::permissions(data, fs::perms::owner_all);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("cannot write the data folder " + data.string()), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("another game"), std::string::npos) << run.output;
+}
+
+TEST_F(GameRunTest, TheExecutableRunsFromAnInstallFolderWithItsAssetsBeside) {
+  const fs::path install = data / "install";
+  fs::create_directories(install);
+  fs::copy_file(GAME_EXECUTABLE, install / "game");
+  fs::copy(GAME_ASSETS_DIR, install / "assets", fs::copy_options::recursive);
+  const fs::path saves = data / "player";
+  const std::string args = " --headless --frames 300 --data-dir " + saves.string();
+  GameExit run = RunGameWithStatus((install / "game").string() + args, "");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::exists(saves / "Saves" / "progress.bin"));
+  // What it reads is the copy beside it, not the tree it was built from.
+  const fs::path adConfig = install / "assets" / "configs" / "AdConfig.json";
+  std::ofstream(adConfig, std::ios::trunc) << R"({ "type": "AdConfig", "fields": {} })";
+  run = RunGameWithStatus((install / "game").string() + args, "");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("(" + adConfig.string() + ") has no field"), std::string::npos)
+      << run.output;
+}
+
+TEST_F(GameRunTest, TexturesFontsAndVideosAreReadFromTheAssetsFolder) {
+  const fs::path assets = data / "assets";
+  fs::copy(GAME_ASSETS_DIR, assets, fs::copy_options::recursive);
+  fs::remove(assets / "fonts" / "DejaVuSans.ttf");
+  fs::remove(assets / "ui" / "art" / "banner.png");
+  // The shipped promo videos are copied into the data folder at the first start.
+  const Bytes video = {'t', 'h', 'i', 's', ' ', 'c', 'o', 'p', 'y'};
+  WriteFile(assets / "Tovren" / "sky-farm.mp4", video);
+  GameExit run = RunGameWithStatus("--headless --frames 300 --assets-dir " + assets.string() +
+                                   " --data-dir " + data.string());
+  EXPECT_NE(run.output.find("cannot read font file " + (assets / "fonts").string()),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Texture \"ui/art/banner.png\" could not be read"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFile(data / "Tovren" / "sky-farm.mp4"), video);
+}
+
+TEST_F(GameRunTest, AWindowCompilesItsShadersAndTheWarmUpCollectionFromTheAssetsFolder) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  const fs::path assets = data / "assets";
+  fs::copy(GAME_ASSETS_DIR, assets, fs::copy_options::recursive);
+  const fs::path shaders = assets / "shaders";
+  fs::copy_file(shaders / "sprite.vert", shaders / "broken.vert");
+  std::ofstream(shaders / "broken.frag") << "not a shader";
+  std::ofstream(shaders / "WarmUp.json")
+      << R"({ "type": "ShaderVariantCollection", "fields": { "shaders": ["mesh", "broken"] } })";
+  const fs::path appConfig = assets / "configs" / "AppConfig.json";
+  std::string config;
+  {
+    std::ifstream in(appConfig);
+    config.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string none = R"("additionalShaderVariantCollections": [])";
+  ASSERT_NE(config.find(none), std::string::npos);
+  config.replace(config.find(none), none.size(),
+                 R"("additionalShaderVariantCollections": ["shaders/WarmUp"])");
+  std::ofstream(appConfig, std::ios::trunc) << config;
+  const std::string args =
+      "--frames 120 --assets-dir " + assets.string() + " --data-dir " + data.string();
+  GameExit run = RunGameWithStatus(args);
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Shader collection \"shaders/WarmUp\": shader broken.frag does not "
+                            "compile"),
+            std::string::npos)
+      << run.output;
+  fs::remove(shaders / "sprite.frag");
+  run = RunGameWithStatus(args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("missing shader " + (shaders / "sprite").string()), std::string::npos)
+      << run.output;
 }
 
 TEST_F(GameRunTest, ALevelOutsideTheSequenceIsRefusedAndNeverSaved) {

@@ -56,6 +56,15 @@ TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
       {{"--dt", "nan"}, "bad value for --dt: nan"},
       {{"--dt", "1e-300"}, "bad value for --dt: 1e-300"},
       {{"--seconds", "0"}, "bad value for --seconds: 0"},
+      {{"--seconds", "inf"}, "bad value for --seconds: inf"},
+      {{"--seconds", "-inf"}, "bad value for --seconds: -inf"},
+      {{"--seconds", "nan"}, "bad value for --seconds: nan"},
+      {{"--seconds", "1e999"}, "bad value for --seconds: 1e999"},
+      {{"--notch", "inf"}, "bad value for --notch: inf"},
+      {{"--assets-dir", "/nonexistent"},
+       "bad value for --assets-dir: /nonexistent is not a folder"},
+      {{"--assets-dir", "/etc/hostname"},
+       "bad value for --assets-dir: /etc/hostname is not a folder"},
       {{"--data-dir", ""}, "bad value for --data-dir: "},
       {{"--safe-area", "1,2,3"}, "bad value for --safe-area: 1,2,3"},
       {{"--safe-area", "1,2,3,4,5"}, "bad value for --safe-area: 1,2,3,4,5"},
@@ -84,6 +93,21 @@ TEST(AppLaunchOptions, DataDirDefaultsToTheUsersDataFolder) {
   EXPECT_EQ(game::DefaultDataDir(),
             std::string(std::getenv("HOME")) + "/.local/share/StickmanArmy");
   if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+TEST(AppLaunchOptions, AssetsAreFoundBesideTheExecutableElseInTheBuildsSourceTree) {
+  namespace fs = std::filesystem;
+  const fs::path install = fs::temp_directory_path() / ("install-" + std::to_string(::getpid()));
+  fs::create_directories(install);
+  EXPECT_EQ(game::DefaultAssetsDir(install.string()), GAME_ASSETS_DIR);
+  EXPECT_EQ(game::DefaultAssetsDir(""), GAME_ASSETS_DIR);
+  fs::create_directories(install / "assets");
+  EXPECT_EQ(game::DefaultAssetsDir(install.string()), (install / "assets").string());
+  EXPECT_EQ(ParseLaunchOptions({}).options.assetsDir,
+            game::DefaultAssetsDir(game::ExecutableFolder()));
+  EXPECT_EQ(ParseLaunchOptions(Args({"--assets-dir", install.c_str()})).options.assetsDir,
+            install.string());
+  fs::remove_all(install);
 }
 
 // The executable itself: exit statuses, and a screenshot when a display is there.

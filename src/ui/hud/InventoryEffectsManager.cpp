@@ -114,7 +114,9 @@ void InventoryEffectsManager::AddGems(engine::Vec3 position, int particleCount) 
 }
 
 engine::Routine InventoryEffectsManager::Emit(GemEffect effect, engine::Vec2 screen, int count) {
-  for (int left = count; left > 0 && effect.system;) {
+  // A Clear (the level's end) also ends the bursts under way: nothing more flies in after it.
+  const int clears = clearCount_;
+  for (int left = count; left > 0 && effect.system && clears == clearCount_;) {
     int now = std::min(PARTICLES_PER_EMISSION, left);
     effect.system->Emit(effect.system->ToLocal(screen), now);
     left -= now;
@@ -157,6 +159,7 @@ engine::Routine InventoryEffectsManager::ArrivalCheck(engine::Ref<UiParticleSyst
 }
 
 void InventoryEffectsManager::Clear() {
+  ++clearCount_;
   for (const auto& system : gemParticleSystems) {
     if (system) system->Clear();
   }

@@ -41,6 +41,7 @@ class InventoryEffectsManager : public engine::Component {
 
   // Bursts particleCount gems from a screen point (pixels) towards the gem counter.
   void AddGems(engine::Vec3 position, int particleCount);
+  // Removes every particle at once and ends the emissions under way.
   void Clear();
   int poolSize() const { return static_cast<int>(gemParticleSystems.size()); }
 
@@ -56,4 +57,5 @@ class InventoryEffectsManager : public engine::Component {
   engine::Routine ArrivalCheck(engine::Ref<UiParticleSystem> system,
                                engine::Ref<engine::UiRect> arrival, bool gems);
   bool prepared_ = false;
+  int clearCount_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ParamNames.h"
 #include "engine/assets/AssetTestSupport.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Layers.h"
@@ -101,6 +102,9 @@ struct MalformedCase {
   const char* path;
   const char* error;
 };
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+  *os << c.path;
+}
 
 class AssetsMalformed : public AssetTest, public ::testing::WithParamInterface<MalformedCase> {};
 
@@ -180,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "duplicate id \"a\""},
         MalformedCase{"Bad/LateFailure",
                       "Asset \"Bad/LateFailure\": object \"Level/House 2\", field \"tag\": "
-                      "expected a string"}));
+                      "expected a string"}),
+    [](const auto& info) { return testing_support::ParamName(info.param.path); });
 
 TEST(AssetsPath, EscapingPathsAreRefused) {
   struct Case {
@@ -224,6 +229,24 @@ TEST_F(AssetsConfig, IsLoadedOnceAndSharedByEveryReference) {
   EXPECT_EQ(house.prototype->GetComponent<AssetTestHouse>()->config, config);
   GameObject* copy = Instantiate(house);
   EXPECT_EQ(copy->GetComponent<AssetTestHouse>()->config, config);
+}
+
+TEST_F(AssetsConfig, EachMissingFieldIsAWarningNamingTheFileAndTheField) {
+  ASSERT_NE(Assets::LoadConfig<AssetTestConfig>("Configs/Test"), nullptr);
+  EXPECT_THAT(log.Messages(engine::LogLevel::Warning), ::testing::IsEmpty());
+  auto* partial = Assets::LoadConfig<AssetTestConfig>("Configs/Partial");
+  ASSERT_NE(partial, nullptr);
+  EXPECT_FLOAT_EQ(partial->speed, 2);
+  EXPECT_EQ(partial->side, Side::Right) << "the default stands";
+  const std::string file = Assets::root() + "/Configs/Partial.json";
+  std::vector<std::string> expected;
+  for (const char* field : {"label", "side", "stages"}) {
+    expected.push_back("Configuration asset \"Configs/Partial\" (" + file +
+                       ") has no field \"AssetTestConfig." + field + "\"; its default is used");
+  }
+  EXPECT_EQ(log.Messages(engine::LogLevel::Warning), expected);
+  Assets::LoadConfig<AssetTestConfig>("Configs/Partial");
+  EXPECT_EQ(log.Messages(engine::LogLevel::Warning).size(), 3u) << "said once, at the load";
 }
 
 TEST_F(AssetsConfig, WrongTypeOrBadFieldGivesNullAndOneError) {

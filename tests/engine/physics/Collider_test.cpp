@@ -175,6 +175,9 @@ struct PairRule {
   bool bBody, bKinematic, bTrigger;
   const char* expected;  // the first call B gets, or "" for none
 };
+void PrintTo(const PairRule& r, std::ostream* os) {
+  *os << r.name;
+}
 
 class ColliderPairRules : public PhysicsTest, public ::testing::WithParamInterface<PairRule> {
  protected:

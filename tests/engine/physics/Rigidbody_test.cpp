@@ -24,6 +24,22 @@ struct ModeCase {
   ForceMode mode;
   float expectedSpeed;  // after one step of 0.02 s, for (1, 0, 0) on a mass of 2
 };
+const char* NameOf(ForceMode mode) {
+  switch (mode) {
+    case ForceMode::Force:
+      return "Force";
+    case ForceMode::Acceleration:
+      return "Acceleration";
+    case ForceMode::Impulse:
+      return "Impulse";
+    case ForceMode::VelocityChange:
+      return "VelocityChange";
+  }
+  return "Unknown";
+}
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << NameOf(c.mode);
+}
 
 class RigidbodyForceModes : public RigidbodyTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -40,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(RigidbodyModes, RigidbodyForceModes,
                          ::testing::Values(ModeCase{ForceMode::Force, 0.01f},
                                            ModeCase{ForceMode::Acceleration, 0.02f},
                                            ModeCase{ForceMode::Impulse, 0.5f},
-                                           ModeCase{ForceMode::VelocityChange, 1.0f}));
+                                           ModeCase{ForceMode::VelocityChange, 1.0f}),
+                         [](const auto& info) { return std::string(NameOf(info.param.mode)); });
 
 TEST_F(RigidbodyTest, TorqueModesSpinTheBody) {
   Rigidbody* body = FloatingBall();

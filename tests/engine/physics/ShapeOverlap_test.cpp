@@ -37,6 +37,9 @@ struct PairCase {
   float bTurnY = 0;  // degrees about the vertical axis
   bool touching = false;
 };
+void PrintTo(const PairCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ShapePairs : public testing::TestWithParam<PairCase> {};
 

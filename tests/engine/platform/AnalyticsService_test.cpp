@@ -75,18 +75,33 @@ TEST_F(AnalyticsServiceTest, NothingIsKeptOrWrittenBeforeInitialize) {
   EXPECT_EQ(service.WrittenCount(), 0);
 }
 
-TEST_F(AnalyticsServiceTest, AFailedWriteIsLoggedAndCountedNotTakenAsWritten) {
-  // A regular file where the data folder should be: the line cannot be written.
+TEST_F(AnalyticsServiceTest, FailedWritesAreCountedAndLoggedOncePerSpell) {
+  // A regular file where the data folder should be: no line can be written (as on a full disk).
   std::string blocked = folder + "/blocked";
   std::ofstream(blocked) << "x";
   engine::DataFolders::setPersistent(blocked + "/data");
   service.Initialize();
-  service.DesignEvent("Lost", 1);
-  engine::AsyncJobs::WaitAll();
+  auto sendFive = [this] {
+    for (int i = 0; i < 5; ++i) service.DesignEvent("Lost", 1);
+    engine::AsyncJobs::WaitAll();
+  };
+  sendFive();
   EXPECT_EQ(service.WrittenCount(), 0);
-  EXPECT_EQ(service.FailedWriteCount(), 1);
+  EXPECT_EQ(service.FailedWriteCount(), 5);
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(log.Errors()[0].rfind(DesktopAnalyticsService::WRITE_FAILED_ERROR, 0), 0u);
+
+  // The disk has room again: said once, and the next spell of failures is said again.
+  engine::DataFolders::setPersistent(folder);
+  service.DesignEvent("Kept", 1);
+  engine::AsyncJobs::WaitAll();
+  EXPECT_EQ(service.WrittenCount(), 1);
+  EXPECT_EQ(log.Messages(engine::LogLevel::Log),
+            std::vector<std::string>{DesktopAnalyticsService::WRITTEN_AGAIN});
+  engine::DataFolders::setPersistent(blocked + "/data");
+  sendFive();
+  EXPECT_EQ(service.FailedWriteCount(), 10);
+  EXPECT_EQ(log.Errors().size(), 2u);
 }
 
 TEST_F(AnalyticsServiceTest, MemoryKeepsOnlyTheLatestLines) {

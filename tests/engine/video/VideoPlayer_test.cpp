@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ParamNames.h"
 #include "common/RuntimeFixture.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/platform/Window.h"
@@ -92,7 +93,10 @@ TEST_P(VideoPlayerTimeScale, TheTextureShowsNewFramesOverUnscaledTime) {
   EXPECT_TRUE(log.Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, VideoPlayerTimeScale, testing::Values(1.0f, 0.001f));
+INSTANTIATE_TEST_SUITE_P(Scales, VideoPlayerTimeScale, testing::Values(1.0f, 0.001f),
+                         [](const testing::TestParamInfo<float>& info) {
+                           return std::string(info.param == 1 ? "Normal" : "SlowedDown");
+                         });
 
 TEST_F(VideoPlayerTest, ALoopingVideoStartsAgainAtItsFirstFrame) {
   VideoPlayer* player = MakePlayer(kSkyFarm);
@@ -127,7 +131,11 @@ TEST_P(VideoPlayerWholeFile, ShowsEveryFrameOnceWithoutLoopingAndKeepsTheLast) {
 INSTANTIATE_TEST_SUITE_P(Files, VideoPlayerWholeFile,
                          testing::Values(kSkyFarm, kBubblePop,
                                          GAME_ASSETS_DIR "/Tovren/tower-rush.mp4",
-                                         GAME_TESTS_DIR "/engine/video/sky-farm.mkv"));
+                                         GAME_TESTS_DIR "/engine/video/sky-farm.mkv"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return testing_support::ParamName(
+                               fs::path(info.param).filename().string());
+                         });
 
 TEST_F(VideoPlayerTest, StopKeepsTheLastFrameAClearedTargetStaysClearAndPlayStartsOver) {
   VideoPlayer* player = MakePlayer(kBubblePop);
@@ -162,6 +170,9 @@ struct BadFile {
   const char* name;
   void (*make)(const fs::path& path);
 };
+void PrintTo(const BadFile& f, std::ostream* os) {
+  *os << f.name;
+}
 
 void WriteBytes(const fs::path& path, const Pixels& bytes) {
   std::ofstream(path, std::ios::binary)

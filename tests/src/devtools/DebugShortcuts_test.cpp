@@ -49,6 +49,27 @@ TEST_F(DebugShortcutsTest, GAddsAndShiftGSpendsAThousandGems) {
   EXPECT_EQ(gems->GetGemCount(), 1000);
 }
 
+TEST_F(DebugShortcutsTest, RResetsAndUTogglesTheUiButNotWhileTheConsoleIsOpen) {
+  int resets = 0, toggles = 0;
+  engine::CommandRegistry::Add(
+      "reset", "Resets the scene", [&] { ++resets; }, "");
+  engine::CommandRegistry::Add(
+      "toggleui", "Toggles UI visibility", [&] { ++toggles; }, "ui");
+  DebugShortcuts::Add(Key::R, "level 1");
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Key R already is a console shortcut and "
+                                                   "command \"level 1\" can't be attached to it"});
+  Step();
+  Press(Key::R);
+  Press(Key::U);
+  Press(Key::U);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(toggles, 2);
+  DebugShortcuts::consoleVisible = [] { return true; };
+  Press(Key::R);
+  DebugShortcuts::consoleVisible = nullptr;
+  EXPECT_EQ(resets, 1);
+}
+
 TEST_F(DebugShortcutsTest, AKeyKeepsItsFirstShortcut) {
   int first = 0, second = 0;
   DebugShortcuts::Add(Key::F5, "Reset", [&] { ++first; });
@@ -82,7 +103,8 @@ TEST_F(DebugShortcutsTest, HelpListsCommandsThenActions) {
   DebugShortcuts::Add(Key::F2, "Show cursor", [] {});
   DebugShortcuts::Add(Key::F3, "Take screenshot", [] {});
   EXPECT_EQ(DebugShortcuts::_GetHelpString(),
-            "G: addgems 1000 / spendgems 1000\nF1: level 1\nF2: Show cursor\nF3: Take screenshot");
+            "R: reset\nU: toggleui\nG: addgems 1000 / spendgems 1000\nF1: level 1\nF2: Show "
+            "cursor\nF3: Take screenshot");
 }
 
 }  // namespace

@@ -11,6 +11,13 @@ namespace {
 using gameplay_test::GameplayTest;
 
 enum class Fate { Stays, Destroyed, Deactivated, HouseDestroyed };
+const char* NameOf(Fate fate) {
+  constexpr const char* names[] = {"Stays", "Destroyed", "Deactivated", "HouseDestroyed"};
+  return names[static_cast<int>(fate)];
+}
+void PrintTo(Fate fate, std::ostream* os) {
+  *os << NameOf(fate);
+}
 
 class LeaderDeathTest : public GameplayTest, public ::testing::WithParamInterface<Fate> {
  protected:
@@ -62,7 +69,8 @@ TEST_P(LeaderDeathTest, FailsOnceEvenWhenTheKillerIsGoneWithinTheSecond) {
 
 INSTANTIATE_TEST_SUITE_P(KillersFate, LeaderDeathTest,
                          ::testing::Values(Fate::Stays, Fate::Destroyed, Fate::Deactivated,
-                                           Fate::HouseDestroyed));
+                                           Fate::HouseDestroyed),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 using LeaderKilledTwiceTest = LeaderDeathTest;
 

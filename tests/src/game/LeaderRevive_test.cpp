@@ -18,6 +18,12 @@ namespace {
 using gameplay_test::GameplayTest;
 
 enum class Death { Blow, Sea };
+const char* NameOf(Death death) {
+  return death == Death::Blow ? "Blow" : "Sea";
+}
+void PrintTo(Death death, std::ostream* os) {
+  *os << NameOf(death);
+}
 
 class LeaderReviveTest : public GameplayTest {
  protected:
@@ -105,7 +111,8 @@ TEST_P(LeaderReviveByDeathTest, StandsAgainWholeWhereHeStartedAndASecondDeathFai
 }
 
 INSTANTIATE_TEST_SUITE_P(BlowAndSea, LeaderReviveByDeathTest,
-                         ::testing::Values(Death::Blow, Death::Sea));
+                         ::testing::Values(Death::Blow, Death::Sea),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(LeaderReviveTest, TheLostFightIsCalledOffTheArmyFollowsAndTheHouseCanStillBeWon) {
   Begin(2);

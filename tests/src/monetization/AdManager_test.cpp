@@ -183,6 +183,9 @@ struct PacingCase {
   int unstartedLevel;  // a level initialised twice, the first time without a start; 0 for none
   std::vector<int> shownAtLevels;
 };
+void PrintTo(const PacingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class InterstitialPacing : public AdTest, public ::testing::WithParamInterface<PacingCase> {};
 
@@ -260,7 +263,13 @@ TEST_P(VideoPeriod, PicksTheVideoZoneEveryPeriodAndEveryTimeWithoutAPeriod) {
   EXPECT_EQ(zones, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ads, VideoPeriod, ::testing::Values(2, 0, -3));
+INSTANTIATE_TEST_SUITE_P(Ads, VideoPeriod, ::testing::Values(2, 0, -3),
+                         [](const testing::TestParamInfo<int>& info) {
+                           const int period = info.param;
+                           return period > 0    ? "Every" + std::to_string(period)
+                                  : period == 0 ? std::string("Zero")
+                                                : "Negative" + std::to_string(-period);
+                         });
 
 TEST_F(AdTest, AdsSwitchedOffKeepTheSlotsLoadingButRequestNothingElse) {
   appConfig.ads = false;
@@ -288,6 +297,9 @@ struct BannerCase {
   int increment;
   Strings log;  // what the manager logs at level initialisations 1 to 4
 };
+void PrintTo(const BannerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CrossPromotionBanner : public AdTest, public ::testing::WithParamInterface<BannerCase> {};
 
@@ -319,6 +331,9 @@ struct KillSwitchCase {
   std::string adMax;
   bool providerAllows, consoleToggled, quits;
 };
+void PrintTo(const KillSwitchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KillSwitch : public AdTest, public ::testing::WithParamInterface<KillSwitchCase> {};
 

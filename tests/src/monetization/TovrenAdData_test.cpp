@@ -15,7 +15,8 @@ TEST(TovrenAdData, AdIdsAreSafeFileNamesOnly) {
   for (const std::string& bad :
        {std::string(), std::string(".."), std::string("a..mp4"), std::string("a/b"),
         std::string("..\\x"), std::string(" a"), std::string("é.mp4"), std::string("a\0b", 3),
-        std::string("%2e%2e"), std::string("a.mp4.tmp"), tooLong}) {
+        std::string("%2e%2e"), std::string("a.mp4.tmp"), std::string("."),
+        std::string(".hidden.mp4"), tooLong}) {
     EXPECT_FALSE(TovrenAdData::IsValidAdId(bad)) << bad;
   }
   EXPECT_TRUE(TovrenAdData::IsValidAdId(std::string(TovrenAdData::MAX_AD_ID_LENGTH, 'a')));

@@ -241,7 +241,7 @@ TEST_F(TovrenAdManagerTest, HostileAdIdsNeverBecomeFiles) {
       {"adId": "a/b", "gId": "g2"}, {"adId": "", "gId": "g3"}, {"gId": "g4"},
       {"adId": ")" + longId +
                           R"(", "gId": "g5"}, {"adId": "..", "gId": "g6"},
-      {"adId": "fine.mp4", "gId": "g7"})");
+      {"adId": ".", "gId": "g8"}, {"adId": "fine.mp4", "gId": "g7"})");
   Boot();
   ASSERT_TRUE(RunUntil([this] { return manager->hasReceivedConfigFromServer; }));
   ASSERT_TRUE(Downloaded());
@@ -251,7 +251,7 @@ TEST_F(TovrenAdManagerTest, HostileAdIdsNeverBecomeFiles) {
   for (const std::string& file : DataFiles()) {
     EXPECT_TRUE(file == "Tovren/fine.mp4" || file.rfind("Saves/tovren.bin", 0) == 0) << file;
   }
-  EXPECT_EQ(log.Errors().size(), 6u);
+  EXPECT_EQ(log.Errors().size(), 7u);
 }
 
 struct DownloadFault {

@@ -138,4 +138,29 @@ TEST_F(TovrenAdTest, AVideoThatDoesNotDecodeSkipsTheAd) {
   EXPECT_TRUE(log.Contains("does not play; the ad is skipped"));
 }
 
+TEST_F(TovrenAdTest, ADownloadedVideoThatDoesNotDecodeIsDeletedAndCountedAsAFailedDownload) {
+  fs::remove(streaming + "/Tovren/tower.mp4");
+  fs::create_directories(Persistent("Tovren"));
+  testing_support::WriteRaw(Persistent("Tovren/tower.mp4"), {'n', 'o', 't', ' ', 'a', 'v'});
+  Boot();
+  ASSERT_TRUE(manager->tovrenAdDataList[1].adFileExisted);
+  Raise(Events::Core::Init{});
+  Frames(1.5f);
+  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(fs::exists(Persistent("Tovren/tower.mp4")));
+  EXPECT_FALSE(manager->tovrenAdDataList[1].adFileExisted);
+  EXPECT_EQ(manager->FailedDownloadCount("tower.mp4"), 1);
+  EXPECT_EQ(Events("error DownloadAds\ndecode \n tower.mp4\n"), 1);
+  const auto errors = log.Errors().size();
+  // The next levels do not try it again.
+  for (int level = 0; level < 3; ++level) {
+    Raise(Events::Progression::Start{});
+    Step();
+    Raise(Events::Core::Init{});
+    Frames(1.5f);
+  }
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(log.Errors().size(), errors);
+}
+
 }  // namespace

@@ -93,7 +93,8 @@ TEST_F(GemManagerTest, CommandsCreditAndDebitThroughTheEvents) {
     int after;
     int particleBursts;
   } cases[] = {
-      {0, "addgems -5", false, 0, 0},
+      {0, "addgems -5", true, 5, 1},  // the absolute value is credited
+      {7, "addgems -2147483648", true, MAX, 1},
       {0, "addgems 1", true, 1, 0},
       {0, "addgems 0", true, 0, 0},
       {30, "setgems 0", true, 0, 0},
