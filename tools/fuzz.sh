@@ -4,12 +4,12 @@
 # tests/fuzz/corpus/TARGET (every finding fixed is kept there) and a scratch corpus in
 # build/fuzz/corpus/TARGET.
 #
-#   tools/fuzz.sh save_reader|asset_loader|tovren_document [SECONDS]       (default 60)
+#   tools/fuzz.sh save_reader|save_loaders|asset_loader|tovren_document [SECONDS]  (default 60)
 # Needs clang-14 and libclang-rt-14-dev, which tools/setup.sh leaves out (the normal build needs
 # neither).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target="${1:?usage: tools/fuzz.sh save_reader|asset_loader|tovren_document [SECONDS]}"
+target="${1:?usage: tools/fuzz.sh save_reader|save_loaders|asset_loader|tovren_document [SECONDS]}"
 seconds="${2:-60}"
 
 # The normal build needs neither; say what to install rather than fail at the link.
@@ -33,5 +33,5 @@ elif [[ "$target" == tovren_document ]]; then
   extra=(-dict=tests/fuzz/tovren.dict)
 fi
 ASAN_OPTIONS="detect_leaks=0" "build/fuzz/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" \
-  -max_len=8192 -print_final_stats=1 -artifact_prefix="build/fuzz/" "${extra[@]}" \
+  -max_len=8192 -timeout=10 -print_final_stats=1 -artifact_prefix="build/fuzz/" "${extra[@]}" \
   "$scratch" "tests/fuzz/corpus/$target"

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Kill test: the real game is killed with SIGKILL at random moments while it saves in bursts,
 ROUNDS times (default 10,000), by WORKERS parallel workers (default 4), each on a data folder of
-its own. After every kill each save file and its backup must be a complete save of its manager
-(never torn), the file must be as new as its backup, no saved value may go back in time from
-one round to the next, and the next start must read every file without an error. A temporary
+its own. After every kill each of the ten save files and the settings, and each backup, must be a
+complete file of its owner (never torn: its whole layout reads, with nothing left over), the file
+must be as new as its backup, no saved value may go back in time from one round to the next, and
+the next start must read every file without an error; the last start must have written them all. A temporary
 file that a killed write left (in the saves folder or beside the settings in the data folder)
 must be removed at the next start.
 
@@ -14,6 +15,7 @@ they fall on start-up, on the burst of saves and on the writes that follow it.
                      [--game-arg=--assets-dir=DIR ...]
 """
 import argparse
+import json
 import os
 import random
 import shutil
@@ -30,28 +32,152 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FRAMES = 150
 
 
-# What a complete file of each manager is: its length and a check of its fields.
-def gems_ok(b):
-    return len(b) == 8 and struct.unpack("<ii", b)[0] == 0 and struct.unpack("<ii", b)[1] >= 0
+# What a complete file of each manager is: its layout read whole, with no byte left over, and
+# its fields in their domains. Each check returns True for a complete file.
+class Reader:
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def take(self, n):
+        if self.at + n > len(self.data):
+            raise ValueError("cut short")
+        part = self.data[self.at:self.at + n]
+        self.at += n
+        return part
+
+    def int(self):
+        return struct.unpack("<i", self.take(4))[0]
+
+    def long(self):
+        return struct.unpack("<q", self.take(8))[0]
+
+    def bool(self):
+        value = self.take(1)[0]
+        if value not in (0, 1):
+            raise ValueError("not a bool")
+        return value == 1
+
+    def string(self):
+        length, shift = 0, 0
+        while True:
+            byte = self.take(1)[0]
+            length |= (byte & 0x7F) << shift
+            shift += 7
+            if byte < 0x80:
+                break
+        return self.take(length).decode("utf-8")
+
+    def count(self):
+        n = self.int()
+        if n < 0:
+            raise ValueError("negative count")
+        return n
+
+    def done(self):
+        return self.at == len(self.data)
 
 
-def score_ok(b):
-    return len(b) == 12 and struct.unpack("<iii", b)[0] == 0 and min(struct.unpack("<iii", b)[1:]) >= 0
+def reads(layout):
+    """A check from a function that reads the whole file and returns whether its fields hold."""
+    def ok(data):
+        try:
+            r = Reader(data)
+            return bool(layout(r)) and r.done()
+        except (ValueError, UnicodeDecodeError):
+            return False
+    return ok
 
 
-def progress_ok(b):
-    if len(b) != 16:
+def gems(r):
+    return r.int() == 0 and r.int() >= 0
+
+
+def score(r):
+    return r.int() == 0 and r.int() >= 0 and r.int() >= 0
+
+
+def progress(r):
+    return r.int() == 0 and r.int() >= 1 and 0 <= r.int() <= 100 and r.int() >= 1
+
+
+def challenges(r):
+    if r.int() != 1 or r.count() != 15:
         return False
-    version, level, best, bonus = struct.unpack("<iiii", b)
-    return version == 0 and level >= 1 and 0 <= best <= 100 and bonus >= 1
+    for _ in range(15 * 2 + 1):
+        r.bool()
+    return True
 
 
-def challenges_ok(b):
-    return len(b) == 39 and struct.unpack("<ii", b[:8]) == (1, 15) and all(x in (0, 1) for x in b[8:])
+def offers(r):
+    if r.int() != 2:
+        return False
+    fields = [r.bool(), r.int(), r.bool(), r.int(), r.bool(), r.int()]
+    return fields[1] >= 0 and fields[5] >= 0
 
 
-FILES = {"gems.bin": gems_ok, "score.bin": score_ok, "progress.bin": progress_ok,
-         "challenges.bin": challenges_ok}
+def session(r):
+    return r.int() == 0 and r.int() >= 0
+
+
+def retention(r):
+    return r.int() == 0 and r.long() >= 0 and r.long() >= 0 and r.int() >= 1
+
+
+def notifications(r):
+    if r.int() != 2:
+        return False
+    r.bool(), r.bool(), r.bool()
+    for _ in range(r.count()):
+        if r.int() not in (0, 1):
+            return False
+        r.int(), r.long(), r.string(), r.string()
+    for _ in range(r.count()):
+        r.long()
+    if r.int() < 0 or r.int() < 0:
+        return False
+    for _ in range(r.count()):
+        r.long()
+    return True
+
+
+def ab_test(r):
+    if r.int() != 1:
+        return False
+    for _ in range(r.count()):
+        r.string(), r.string(), r.bool()
+    return True
+
+
+def tovren(r):
+    if r.int() != 2:
+        return False
+    r.string(), r.string(), r.string(), r.bool()
+    for _ in range(r.count()):
+        r.string()
+        r.int()
+        r.string(), r.string(), r.string(), r.bool()
+        if r.int() < 0:
+            return False
+    return True
+
+
+def settings_ok(data):
+    try:
+        return isinstance(json.loads(data.decode("utf-8")), dict)
+    except ValueError:
+        return False
+
+
+FILES = {"gems.bin": reads(gems), "score.bin": reads(score), "progress.bin": reads(progress),
+         "challenges.bin": reads(challenges), "offers.bin": reads(offers),
+         "session.bin": reads(session), "retention.bin": reads(retention),
+         "notifications.bin": reads(notifications), "test.bin": reads(ab_test),
+         "tovren.bin": reads(tovren)}
+# Written beside the saves folder, in the data folder.
+SETTINGS = "settings.json"
+# Written only once the remote configuration has answered, which a run here never gets: checked
+# when it is there.
+WRITTEN_LATER = {"test.bin"}
 
 
 # The field that only grows from one save to the next, to tell the newer of two contents.
@@ -60,6 +186,8 @@ def growing(name, b):
         return struct.unpack("<ii", b)[1]
     if name == "progress.bin":
         return struct.unpack("<iiii", b)[1]
+    if name == "session.bin":
+        return struct.unpack("<ii", b)[1]
     return None
 
 
@@ -116,10 +244,12 @@ class Worker:
         return killed, log
 
     def check(self, problems):
-        for name, ok in FILES.items():
+        entries = [(self.saves, name, ok) for name, ok in FILES.items()]
+        entries.append((self.data, SETTINGS, settings_ok))
+        for folder, name, ok in entries:
             contents = {}
             for path in (name, name + "1"):
-                full = os.path.join(self.saves, path)
+                full = os.path.join(folder, path)
                 if not os.path.exists(full):
                     continue
                 with open(full, "rb") as f:
@@ -179,6 +309,12 @@ class Worker:
             problems.append(f"temporary files left after a clean start: {self.temp_files()}")
         if not os.path.isdir(self.saves):
             problems.append("the game never saved")
+        missing = [name for name in FILES if name not in WRITTEN_LATER and
+                   not os.path.exists(os.path.join(self.saves, name))]
+        if not os.path.exists(os.path.join(self.data, SETTINGS)):
+            missing.append(SETTINGS)
+        if missing:
+            problems.append(f"never written, so never checked: {', '.join(missing)}")
         with self.totals.lock:
             self.totals.mid_write += bool(left)
             self.totals.cleaned += len(left - set(self.temp_files()))

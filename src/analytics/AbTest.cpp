@@ -181,13 +181,13 @@ void AbTest::Load() {
   }
   // Without good saved values (the file and its backup damaged) every test is assigned again
   // below and saved, as for a player who was already here.
-  const bool loaded =
+  const GameSave::Loaded loaded =
       GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) { return ReadSaved(save); });
-  if (!loaded) {
+  if (loaded == GameSave::Loaded::NOTHING) {
     savedValues.clear();
     keyOrder.clear();
   }
-  bool assigned = !loaded;
+  bool assigned = loaded != GameSave::Loaded::WHOLE;
   for (const Test& test : tests) {
     if (!test.IsInitializedAndActive()) continue;
     auto saved = savedValues.find(test.key);
@@ -204,15 +204,16 @@ bool AbTest::ReadSaved(GameSave& save) {
   keyOrder.clear();
   const int version = save.GetVersion();
   const bool hasNewUserFlags = version >= 1;
+  if (version < 0 || version > SAVE_FILE_VERSION) return false;
   if (!hasNewUserFlags) save.ReadString("");  // version 0 opens with a string nobody reads
-  const int count = save.ReadInt(0);
-  if (version < 0 || version > SAVE_FILE_VERSION || count < 0 || count > MAX_SAVED_TESTS) {
-    return false;
-  }
-  for (int i = 0; i < count && save.CanRead(); ++i) {
+  // An entry is two strings (a byte each at the least) and, from version 1, a bool.
+  const int count = save.Checked(save.ReadCount(hasNewUserFlags ? 3 : 2), 0,
+                                 [](int n) { return n <= MAX_SAVED_TESTS; });
+  for (int i = 0; i < count && !save.IsDamaged(); ++i) {
     std::string key = save.ReadString("");
     std::string variant = save.ReadString("");
     const bool newUser = hasNewUserFlags && save.ReadBool(false);
+    if (save.IsDamaged()) break;  // a cut entry is not one
     Assign(key, variant, newUser);
   }
   return true;

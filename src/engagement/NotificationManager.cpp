@@ -24,7 +24,8 @@ using Time = NotificationManager::Time;
 namespace {
 
 // Dates in the file: 100 ns ticks since 0001-01-01 in bits 0 to 61, the kind in bits 62-63.
-// Kind 0 is a local wall-clock time; kind 2 the UTC instant of one, which is what we write.
+// Kind 0 is a local wall-clock time; kind 2 the UTC instant of one, which is what we write for a
+// new date. A date read is written back as it was read (NotificationManager::StoredDate).
 constexpr std::int64_t kTickMask = (std::int64_t{1} << 62) - 1;
 constexpr std::uint64_t kUtcKind = std::uint64_t{2} << 62;
 constexpr std::int64_t kEpochSecondsFromYearOne = 62135596800;
@@ -155,45 +156,77 @@ void NotificationManager::OnAppOpened() {
 }
 
 void NotificationManager::Load() {
-  if (!GameSave::Exists(SAVE_FILE_NAME)) {
-    save = NotificationSave{};
-    save.contentSeed = DRandom::Range(0, INT_MAX);
-    Save();
-    return;
-  }
-  GameSave file(GameSave::Type::READ, -1);
-  file.Load(SAVE_FILE_NAME);
+  datesRead_.clear();
   NotificationSave loaded;
-  if (file.GetVersion() >= 1) {
+  const GameSave::Loaded result = !GameSave::Exists(SAVE_FILE_NAME)
+                                      ? GameSave::Loaded::NOTHING
+                                      : GameSave::LoadFields(SAVE_FILE_NAME, [&](GameSave& file) {
+                                          return ReadSave(file, loaded);
+                                        });
+  if (result == GameSave::Loaded::NOTHING) {
+    loaded = NotificationSave{};
+    loaded.contentSeed = DRandom::Range(0, INT_MAX);
+    datesRead_.clear();
+  }
+  save = std::move(loaded);
+  if (result != GameSave::Loaded::WHOLE) Save();
+}
+
+// A field that cannot be read or is out of its domain falls back; a list keeps the entries read
+// before the damage. False for a version this build does not know.
+bool NotificationManager::ReadSave(GameSave& file, NotificationSave& loaded) {
+  const int version = file.GetVersion();
+  if (version < 0 || version > SAVE_FILE_VERSION) return false;
+  loaded = NotificationSave{};
+  datesRead_.clear();
+  if (version >= 1) {
     loaded.authorizationRequested = file.ReadBool(true);
     loaded.authorizationFirstTimeAnalyticsSent = file.ReadBool(true);
   } else {
     loaded.authorizationRequested = loaded.authorizationFirstTimeAnalyticsSent = true;
   }
   loaded.authorized = file.ReadBool(false);
-  const int count = file.ReadInt(0);
-  for (int i = 0; i < count && file.CanRead(); ++i) {
+  // type, id, date, and two strings of a byte at the least
+  const int count = file.ReadCount(4 + 4 + 8 + 1 + 1);
+  for (int i = 0; i < count && !file.IsDamaged(); ++i) {
     Notification n;
-    n.type = file.ReadInt(0) == 1 ? Type::CUSTOM : Type::STANDARD;
+    n.type = static_cast<Type>(file.ReadInt(0, [](int type) { return type == 0 || type == 1; }));
     n.id = file.ReadInt(0);
-    n.dateTime = ReadDate(file.ReadLong(0));
+    n.dateTime = ReadDate(file);
     n.contextId = file.ReadString("");
     n.contentId = file.ReadString("");
-    loaded.notifications.push_back(std::move(n));
+    if (!file.IsDamaged()) loaded.notifications.push_back(std::move(n));
   }
-  const int starts = file.ReadInt(0);
-  for (int i = 0; i < starts && file.CanRead(); ++i) {
-    loaded.sessionStarts.push_back(ReadDate(file.ReadLong(0)));
+  ReadDates(file, loaded.sessionStarts);
+  const auto notNegative = [](int value) { return value >= 0; };
+  loaded.contentIndex = file.ReadInt(0, notNegative);
+  // A seed that does not read is drawn again, as for a first run (and only then: a draw moves
+  // the game's random sequence).
+  loaded.contentSeed = file.ReadInt(-1, notNegative);
+  if (loaded.contentSeed < 0) loaded.contentSeed = DRandom::Range(0, INT_MAX);
+  if (version >= 2) ReadDates(file, loaded.deliveredTimes);
+  return true;
+}
+
+void NotificationManager::ReadDates(GameSave& file, std::vector<Time>& dates) {
+  const int count = file.ReadCount(8);
+  dates.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count && !file.IsDamaged(); ++i) {
+    const Time date = ReadDate(file);
+    if (!file.IsDamaged()) dates.push_back(date);
   }
-  loaded.contentIndex = file.ReadInt(0);
-  loaded.contentSeed = file.ReadInt(0);
-  if (file.GetVersion() >= 2) {
-    const int delivered = file.ReadInt(0);
-    for (int i = 0; i < delivered && file.CanRead(); ++i) {
-      loaded.deliveredTimes.push_back(ReadDate(file.ReadLong(0)));
-    }
-  }
-  save = std::move(loaded);
+}
+
+Time NotificationManager::ReadDate(GameSave& file) {
+  const std::int64_t stored = file.ReadLong(0);
+  const Time date = ::ReadDate(stored);
+  datesRead_.try_emplace(date, stored);
+  return date;
+}
+
+std::int64_t NotificationManager::StoredDate(Time date) const {
+  const auto read = datesRead_.find(date);
+  return read != datesRead_.end() ? read->second : WriteDate(date);
 }
 
 void NotificationManager::Save() const {
@@ -205,16 +238,17 @@ void NotificationManager::Save() const {
   for (const Notification& n : save.notifications) {
     file.WriteInt(static_cast<int>(n.type));
     file.WriteInt(n.id);
-    file.WriteLong(WriteDate(n.dateTime));
+    file.WriteLong(StoredDate(n.dateTime));
     file.WriteString(n.contextId);
     file.WriteString(n.contentId);
   }
   file.WriteInt(static_cast<int>(save.sessionStarts.size()));
-  for (Time start : save.sessionStarts) file.WriteLong(WriteDate(start));
+  for (Time start : save.sessionStarts) file.WriteLong(StoredDate(start));
   file.WriteInt(save.contentIndex);
   file.WriteInt(save.contentSeed);
+  // Past the fields of version 1: a reader of that version takes them for trailing bytes.
   file.WriteInt(static_cast<int>(save.deliveredTimes.size()));
-  for (Time t : save.deliveredTimes) file.WriteLong(WriteDate(t));
+  for (Time t : save.deliveredTimes) file.WriteLong(StoredDate(t));
   file.Save(SAVE_FILE_NAME);
 }
 

@@ -4,12 +4,16 @@
 // delivered ones and schedules a fresh standard set; it reschedules when the player's limits
 // grow or notifications are switched on, records session starts for the learnt hot spots, and
 // schedules custom notifications by id. Saved in "notifications.bin".
+#include <cstdint>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engagement/NotificationConfig.h"
 #include "engine/core/Component.h"
+
+class GameSave;
 
 class NotificationManager : public engine::Component {
   ENGINE_COMPONENT(NotificationManager)
@@ -18,8 +22,9 @@ class NotificationManager : public engine::Component {
   static constexpr int SAVE_FILE_VERSION = 2;
   static constexpr const char* SAVE_FILE_NAME = "notifications.bin";
   static constexpr const char* LOADING_STEP_NAME = "NotificationManager";
-  // The learnt hot spots look at this many of the newest session starts.
-  static constexpr std::size_t SESSION_START_CAPACITY = 100;
+  // The learnt hot spots look at this many of the newest session starts: more than a year of
+  // daily play at a dozen starts a day, and a file of 40 KB at the most.
+  static constexpr std::size_t SESSION_START_CAPACITY = 5000;
   // Deliveries older than this no longer count against the limits or the spacing.
   static constexpr int DELIVERY_MEMORY_DAYS = 8;
 
@@ -108,4 +113,13 @@ class NotificationManager : public engine::Component {
   void ReScheduleStandards();
   void OnInit();
   void OnSessionStart();
+
+  bool ReadSave(GameSave& file, NotificationSave& loaded);
+  void ReadDates(GameSave& file, std::vector<Time>& dates);
+  Time ReadDate(GameSave& file);
+  // How a date goes into the file: as it was read when it was, so that the part of a second
+  // (and the kind) the file held survive a rewrite; otherwise as the UTC instant.
+  std::int64_t StoredDate(Time date) const;
+
+  std::unordered_map<Time, std::int64_t> datesRead_;
 };

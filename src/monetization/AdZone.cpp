@@ -1,5 +1,7 @@
 #include "monetization/AdZone.h"
 
+std::vector<AdZone> AdZone::zones;
+
 void AdZone::Add(const std::string& id, std::function<bool()> shouldAutoLoad) {
   if (Exists(id)) return;
   zones.push_back({id, std::move(shouldAutoLoad)});

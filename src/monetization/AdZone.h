@@ -9,7 +9,8 @@ class AdZone {
   std::string Id;
   std::function<bool()> ShouldAutoLoad;  // may be empty
 
-  static inline std::vector<AdZone> zones;
+  // Defined out of the class: the class is incomplete inside it, which clang refuses.
+  static std::vector<AdZone> zones;
 
   // An id already registered is left as it is.
   static void Add(const std::string& id, std::function<bool()> shouldAutoLoad = {});

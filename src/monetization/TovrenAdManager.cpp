@@ -137,41 +137,47 @@ void TovrenAdManager::PrepareFolder() {
 // --- saved state -----------------------------------------------------------------------------
 
 void TovrenAdManager::LoadData() {
-  GameSave save(GameSave::Type::READ, -1);
-  if (GameSave::Exists(SAVE_FILE_NAME)) save.Load(SAVE_FILE_NAME);
-  if (!save.CanRead() || save.GetVersion() < SAVE_FILE_VERSION) {
+  const GameSave::Loaded loaded =
+      !GameSave::Exists(SAVE_FILE_NAME)
+          ? GameSave::Loaded::NOTHING
+          : GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) { return ReadData(save); });
+  if (loaded == GameSave::Loaded::NOTHING) {
     ResetData();
-    return;
+  } else if (loaded == GameSave::Loaded::PARTLY) {
+    SaveData();
   }
-  storePath = save.ReadString("");
-  downloadPath = save.ReadString("");
+}
+
+// False for a layout this build does not read: an older version starts afresh. A field that
+// cannot be read or is out of its domain falls back; the list keeps the ads read before damage.
+bool TovrenAdManager::ReadData(GameSave& save) {
+  if (save.GetVersion() != SAVE_FILE_VERSION) return false;
+  storePath = save.ReadString(config ? config->DefaultStorePath() : "");
+  downloadPath = save.ReadString(config ? config->DefaultDownloadPath() : "");
   eTag = save.ReadString("");
   hasReceivedConfigFromServer = save.ReadBool(false);
-  const int count = save.ReadInt(0);
-  std::vector<TovrenAdData> list;
-  for (int i = 0; i < count && i < MAX_SAVED_ADS && !save.IsDamaged(); ++i) {
+  // adId, probability, three strings, clicked, showCount: 13 bytes at the least
+  const int count = save.Checked(save.ReadCount(13), 0, [](int n) { return n <= MAX_SAVED_ADS; });
+  tovrenAdDataList.clear();
+  for (int i = 0; i < count && !save.IsDamaged(); ++i) {
     TovrenAdData data;
-    data.adId = save.ReadString("");
-    data.probability = save.ReadInt(1);
+    const std::string adId = save.ReadString("");
+    data.adId = save.Checked(adId, std::string(), TovrenAdData::IsValidAdId);
+    data.probability = save.ReadInt(1, [](int p) { return p >= 0; });
     data.gameName = save.ReadString("");
     data.gameId = save.ReadString("");
     data.gameStoreSuffix = save.ReadString("");
     data.clicked = save.ReadBool(false);
-    data.showCount = save.ReadInt(0);
-    if (!TovrenAdData::IsValidAdId(data.adId)) {
-      Log::Error("Saved cross-promotion ad with adId \"" + data.adId + "\" refused", this);
+    data.showCount = save.ReadInt(0, [](int shown) { return shown >= 0; });
+    if (save.IsDamaged()) break;  // a cut entry is not one
+    if (data.adId.empty()) {
+      Log::Error("Saved cross-promotion ad with adId \"" + adId + "\" refused", this);
       continue;
     }
     RefreshFlags(data);
-    list.push_back(std::move(data));
+    tovrenAdDataList.push_back(std::move(data));
   }
-  if (save.IsDamaged() || count < 0 || count > MAX_SAVED_ADS) {
-    Log::Error(std::string("Save file \"") + SAVE_FILE_NAME + "\" is damaged; starting afresh",
-               this);
-    ResetData();
-    return;
-  }
-  tovrenAdDataList = std::move(list);
+  return true;
 }
 
 void TovrenAdManager::ResetData() {

@@ -21,6 +21,7 @@
 #include "engine/net/WebRequest.h"
 #include "monetization/TovrenAdData.h"
 
+class GameSave;
 class TovrenAd;
 class TovrenConfig;
 
@@ -108,6 +109,7 @@ class TovrenAdManager : public engine::Component {
   // Makes the download folder and removes what writes killed half-way left there.
   void PrepareFolder();
   void LoadData();
+  bool ReadData(GameSave& save);
   void ResetData();
   void SaveData() const;
   void RefreshFlags(TovrenAdData& data) const;

@@ -6,6 +6,39 @@
 namespace {
 // A 32-bit count takes at most five groups of 7 bits.
 constexpr int MAX_7BIT_BYTES = 5;
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::span<const std::uint8_t> text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::uint8_t lead = text[i];
+    int length = 1;
+    std::uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i < static_cast<std::size_t>(length)) return false;
+    if (text[i + 1] < low || text[i + 1] > high) return false;
+    for (int k = 2; k < length; ++k) {
+      if ((text[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
 }  // namespace
 
 // A failed read leaves the reader at the end: what follows a damaged field is not aligned to
@@ -38,6 +71,7 @@ double BinaryReader::ReadDouble() {
 std::string BinaryReader::ReadString() {
   const auto length = static_cast<std::size_t>(Read7BitEncodedInt());
   Require(length);
+  if (!IsUtf8(data_.subspan(position_, length))) Fail("String in save data is not valid UTF-8");
   std::string value(reinterpret_cast<const char*>(data_.data() + position_), length);
   position_ += length;
   return value;
@@ -56,6 +90,16 @@ std::int32_t BinaryReader::Read7BitEncodedInt() {
     }
   }
   Fail("Bad 7-bit encoded string length in save data");
+}
+
+std::int32_t BinaryReader::ReadCount(std::size_t bytesPerItem) {
+  const std::int32_t count = ReadInt();
+  if (count < 0) Fail("Negative count " + std::to_string(count) + " in save data");
+  if (bytesPerItem > 0 && static_cast<std::size_t>(count) > remaining() / bytesPerItem) {
+    Fail("Count " + std::to_string(count) + " in save data is more than the " +
+         std::to_string(remaining()) + " bytes left can hold");
+  }
+  return count;
 }
 
 std::uint64_t BinaryReader::ReadLittleEndian(int byteCount) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolders.h"
@@ -47,7 +48,9 @@ bool GameSave::FileExists(const std::string& name) {
 
 bool GameSave::Exists(const std::string& name) {
   if (IsCloudSaveAvailable()) return CloudSaveManagerBase::instance->Exists(name);
-  return FileExists(name) || FileExists(name + BACKUP_SUFFIX);
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(GetSaveFilePath(name), ec)) ||
+         FileExists(name + BACKUP_SUFFIX);
 }
 
 // The backup goes too: a save deleted on purpose must not come back from it.
@@ -64,6 +67,22 @@ void GameSave::DeleteDamaged(const std::string& name) {
   if (ec) Log::Error("Could not delete damaged save " + Quoted(name) + ": " + ec.message());
 }
 
+bool GameSave::SetAsideNonFile(const std::string& name) {
+  const std::string path = GetSaveFilePath(name);
+  const std::string aside = path + DAMAGED_SUFFIX;
+  std::error_code ec;
+  fs::remove_all(aside, ec);
+  fs::rename(path, aside, ec);
+  if (ec) {
+    Log::Error("Save file " + Quoted(name) + " is not a file and cannot be moved aside (" +
+               ec.message() + "): it cannot be written");
+    return false;
+  }
+  Log::Error("Save file " + Quoted(name) + " was not a file; it was moved to " +
+             Quoted(name + DAMAGED_SUFFIX));
+  return true;
+}
+
 void GameSave::Load(const std::string& name) {
   if (type == Type::WRITE) {
     Log::Warning("Load() called on WRITE game save.");
@@ -71,7 +90,7 @@ void GameSave::Load(const std::string& name) {
   }
   reader.reset();
   this->name = name;
-  damaged = fromBackup = false;
+  damaged = outOfDomain = reported = fromBackup = false;
   if (IsCloudSaveAvailable()) {
     LoadBytes(name, CloudSaveManagerBase::instance->GetSaveData(name));
     return;
@@ -90,7 +109,7 @@ void GameSave::LoadBytes(const std::string& name, std::vector<std::uint8_t> byte
     return;
   }
   this->name = name;
-  damaged = fromBackup = false;
+  damaged = outOfDomain = reported = fromBackup = false;
   data = std::move(bytes);
   reader.emplace(data);
   StartReading();
@@ -98,7 +117,7 @@ void GameSave::LoadBytes(const std::string& name, std::vector<std::uint8_t> byte
 
 void GameSave::LoadBackup(const std::string& name) {
   this->name = name;
-  damaged = false;
+  damaged = outOfDomain = reported = false;
   fromBackup = true;
   std::string error;
   if (engine::FileIo::ReadAll(GetSaveFilePath(name + BACKUP_SUFFIX), data, error, MAX_FILE_SIZE)) {
@@ -113,7 +132,20 @@ void GameSave::StartReading() {
   version = ReadInt(0);
 }
 
+// Problems already reported stay reported: a second pass over the same bytes says nothing new.
+void GameSave::Rewind() {
+  if (!reader) return;
+  reader.emplace(data);
+  damaged = outOfDomain = false;
+  StartReading();
+}
+
 bool GameSave::ReadFileOrBackup(const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(GetSaveFilePath(name), ec)) && !FileExists(name)) {
+    SetAsideNonFile(name);
+    return ReadBackupInstead(name, "is not a file");
+  }
   if (!FileExists(name)) return ReadBackupInstead(name, "is missing");
   std::string error;
   if (!engine::FileIo::ReadAll(GetSaveFilePath(name), data, error, MAX_FILE_SIZE)) {
@@ -200,14 +232,15 @@ void GameSave::Save(const std::string& name) {
   manager->Save(name, writer.data());
 }
 
+// After the first failure nothing more is read: the fields after it are not where they should be.
 template <class T, class Read>
 T GameSave::ReadValue(T fallback, Read read) {
-  if (!CanRead()) return fallback;
+  if (!CanRead() || damaged) return fallback;
   try {
     return read(*reader);
   } catch (const std::exception& e) {
     damaged = true;
-    Log::Error("Save file " + Quoted(name) + ": " + e.what());
+    if (!std::exchange(reported, true)) Log::Error("Save file " + Quoted(name) + ": " + e.what());
     return fallback;
   }
 }
@@ -229,6 +262,9 @@ double GameSave::ReadDouble(double fallback) {
 }
 std::string GameSave::ReadString(std::string fallback) {
   return ReadValue(std::move(fallback), [](BinaryReader& r) { return r.ReadString(); });
+}
+std::int32_t GameSave::ReadCount(std::size_t bytesPerItem) {
+  return ReadValue(0, [bytesPerItem](BinaryReader& r) { return r.ReadCount(bytesPerItem); });
 }
 
 template <class Write>

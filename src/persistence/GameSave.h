@@ -14,17 +14,23 @@
 //   save.Load(SAVE_FILE_NAME);
 //   level = save.ReadInt(1);
 //
-// A file that is missing while its backup exists, empty, unreadable or too large is damaged:
-// Load reads the backup instead and writes it back as the file at once through the save queue.
-// Owners that can tell a value out of its domain load through LoadFields, which also turns to
-// the backup when a field cannot be read or is out of its domain. A damaged file is deleted before
-// anything is written back, so the queue's backup step never copies it over a good backup.
+// A file that is missing while its backup exists, empty, unreadable, too large or not a file at
+// all (a folder in its place) is damaged: Load reads the backup instead and writes it back as the
+// file at once through the save queue. A damaged file is deleted (what is not a file is moved
+// aside) before anything is written back, so the queue's backup step never copies it over a good
+// backup. The first read that fails stops the reading: it is reported once, and every later read
+// returns its fallback.
+//
+// Owners load through LoadFields, which also turns to the backup when a field cannot be read or
+// is out of its domain (the Read overloads that take a domain). Without a good backup the owner
+// keeps every field that read and is in its domain, and the others take their fallbacks.
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/AsyncJob.h"
@@ -44,8 +50,11 @@ class GameSave {
   static constexpr const char* READ_ERROR_VALUE_STRING = "";
   static constexpr const char* BACKUP_SUFFIX = "1";
   static constexpr const char* SAVES_FOLDER = "Saves";
-  // No save of this game comes near it; a larger file is damaged.
-  static constexpr std::size_t MAX_FILE_SIZE = 1 << 20;
+  // No save of this game comes near it (its lists are bounded far below); a larger file is not
+  // one of ours, and reading it whole could take the memory of the game.
+  static constexpr std::size_t MAX_FILE_SIZE = std::size_t{64} << 20;
+  // Where a save that is not a file (a folder in its place) is moved: name + this suffix.
+  static constexpr const char* DAMAGED_SUFFIX = ".damaged";
   // Most saves are a few ints: room for them is made at once.
   static constexpr std::size_t TYPICAL_FILE_SIZE = 64;
 
@@ -56,6 +65,7 @@ class GameSave {
   GameSave& operator=(const GameSave&) = default;
 
   // True when the file or its backup exists: a file lost on its own is recovered from its backup.
+  // Something else in the file's place (a folder) counts too: loading sets it aside.
   static bool Exists(const std::string& name);
   // Removes the file and its backup.
   static void Delete(const std::string& name);
@@ -64,12 +74,19 @@ class GameSave {
   void Load(const std::string& name);
   // Reads a file's content handed over in memory (a cloud provider's copy) and its version.
   void LoadBytes(const std::string& name, std::vector<std::uint8_t> bytes);
-  // Loads the file and reads its fields with readFields, which returns false when a value lies
-  // outside its domain (an unknown version included). A file whose fields cannot be read whole
-  // or are out of their domain is damaged, and its backup is read the same way. False when
-  // neither gives good fields: the owner then sets its first-run values and saves them.
+  // What LoadFields could give the owner.
+  enum class Loaded {
+    WHOLE,   // every field of the file or of its backup: nothing to do
+    PARTLY,  // the fields that read and are in their domain, fallbacks for the rest: save them
+    NOTHING  // no known layout to read from: set the first-run values and save them
+  };
+  // Loads the file and reads its fields with readFields, which returns false when it does not
+  // know the file's layout (an unknown version). A file whose fields cannot be read whole or are
+  // out of their domain is damaged, and its backup is read the same way. When neither is good,
+  // readFields runs once more over the file (or the backup when only its layout is known), so
+  // that the owner keeps whatever that can still give.
   template <class ReadFields>
-  static bool LoadFields(const std::string& name, ReadFields readFields);
+  static Loaded LoadFields(const std::string& name, ReadFields readFields);
   // Queues the written bytes for writing to the file.
   void Save(const std::string& name);
 
@@ -84,6 +101,22 @@ class GameSave {
   float ReadFloat(float fallback);
   double ReadDouble(double fallback);
   std::string ReadString(std::string fallback);
+  // The count that opens a list whose items take at least bytesPerItem bytes each; 0 and damage
+  // when it is negative or more than the rest of the file can hold.
+  std::int32_t ReadCount(std::size_t bytesPerItem);
+
+  // The value when inDomain(value) holds. Otherwise the fallback, and the file counts as damaged
+  // for LoadFields (the other fields are still read).
+  template <class T, class InDomain>
+  T Checked(T value, T fallback, InDomain inDomain);
+  template <class InDomain>
+  std::int32_t ReadInt(std::int32_t fallback, InDomain inDomain) {
+    return Checked(ReadInt(fallback), fallback, inDomain);
+  }
+  template <class InDomain>
+  std::int64_t ReadLong(std::int64_t fallback, InDomain inDomain) {
+    return Checked(ReadLong(fallback), fallback, inDomain);
+  }
 
   void WriteBool(bool value);
   void WriteInt(std::int32_t value);
@@ -111,7 +144,12 @@ class GameSave {
 
  private:
   static std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+  enum class Reading { GOOD, PARTLY, UNKNOWN_LAYOUT };
+
   static bool FileExists(const std::string& name);
+  // A folder (or anything not a file) in the file's place is renamed to name + DAMAGED_SUFFIX, so
+  // that the file can be written again; false with the reason logged when that fails.
+  static bool SetAsideNonFile(const std::string& name);
   // Reads the file into data; on a damaged file turns to the backup. False when nothing usable.
   bool ReadFileOrBackup(const std::string& name);
   bool ReadBackupOfEmptyFile(const std::string& name);
@@ -121,9 +159,11 @@ class GameSave {
   // Loads only the backup's bytes (LoadFields' second try).
   void LoadBackup(const std::string& name);
   void StartReading();
-  // readFields over this save: true when every field was read and in its domain.
+  // readFields over this save, from its first field.
   template <class ReadFields>
-  bool ReadWhole(ReadFields& readFields);
+  Reading ReadWith(ReadFields& readFields);
+  // Back to the first field of the bytes loaded.
+  void Rewind();
   void ReportTrailingBytes() const;
   // The bytes read from the backup become the file again, through the save queue.
   void WriteBack() const;
@@ -137,41 +177,62 @@ class GameSave {
   std::int32_t version;
   std::string name;  // the file loaded, for the messages
   bool damaged = false;
+  bool outOfDomain = false;
+  bool reported = false;  // a problem of these bytes was logged: one message per file
   bool fromBackup = false;
   std::vector<std::uint8_t> data;  // the bytes read; the writer holds the bytes written
   std::optional<BinaryReader> reader;
   BinaryWriter writer;
 };
 
-template <class ReadFields>
-bool GameSave::ReadWhole(ReadFields& readFields) {
-  if (!CanRead()) return false;
-  const bool inDomain = readFields(*this);
-  if (damaged || !inDomain) return false;
-  ReportTrailingBytes();
-  return true;
+template <class T, class InDomain>
+T GameSave::Checked(T value, T fallback, InDomain inDomain) {
+  if (inDomain(value)) return value;
+  if (!std::exchange(reported, true)) {
+    engine::Log::Error("Save file " + Quoted(name) + " holds a value out of its domain");
+  }
+  outOfDomain = true;
+  return fallback;
 }
 
 template <class ReadFields>
-bool GameSave::LoadFields(const std::string& name, ReadFields readFields) {
+GameSave::Reading GameSave::ReadWith(ReadFields& readFields) {
+  if (!CanRead()) return Reading::UNKNOWN_LAYOUT;
+  Rewind();
+  if (!readFields(*this)) return Reading::UNKNOWN_LAYOUT;
+  if (damaged || outOfDomain) return Reading::PARTLY;
+  ReportTrailingBytes();
+  return Reading::GOOD;
+}
+
+template <class ReadFields>
+GameSave::Loaded GameSave::LoadFields(const std::string& name, ReadFields readFields) {
   GameSave save(Type::READ, -1);
   save.Load(name);
-  if (save.ReadWhole(readFields)) return true;
-  if (!save.CanRead()) return false;  // Load has said why
+  const Reading file = save.ReadWith(readFields);
+  if (file == Reading::GOOD) return Loaded::WHOLE;
+  if (!save.CanRead()) return Loaded::NOTHING;  // Load has said why
   DeleteDamaged(name);
+  GameSave backup(Type::READ, -1);
+  Reading second = Reading::UNKNOWN_LAYOUT;
   if (save.fromBackup || !FileExists(name + BACKUP_SUFFIX)) {
     engine::Log::Error("Save file " + Quoted(name) + " is damaged and no good backup is available");
-    return false;
-  }
-  engine::Log::Error("Save file " + Quoted(name) + " is damaged; trying its backup");
-  GameSave backup(Type::READ, -1);
-  backup.LoadBackup(name);
-  if (!backup.ReadWhole(readFields)) {
+  } else {
+    engine::Log::Error("Save file " + Quoted(name) + " is damaged; trying its backup");
+    backup.LoadBackup(name);
+    second = backup.ReadWith(readFields);
+    if (second == Reading::GOOD) {
+      engine::Log::Error("Save file " + Quoted(name) +
+                         " was damaged but a backup was used successfully");
+      backup.WriteBack();
+      return Loaded::WHOLE;
+    }
     engine::Log::Error("The backup of save file " + Quoted(name) + " is damaged too");
-    return false;
   }
+  // The newer bytes first: the file's, unless only the backup's layout is known.
+  GameSave& kept = file == Reading::PARTLY ? save : backup;
+  if (kept.ReadWith(readFields) != Reading::PARTLY) return Loaded::NOTHING;
   engine::Log::Error("Save file " + Quoted(name) +
-                     " was damaged but a backup was used successfully");
-  backup.WriteBack();
-  return true;
+                     ": the fields that could be read are kept, the others fall back");
+  return Loaded::PARTLY;
 }

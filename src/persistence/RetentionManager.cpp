@@ -28,28 +28,46 @@ void RetentionManager::Init() {
   StartRoutine(StreakRoutine());
 }
 
+namespace {
+
+// The ticks read for a date while it is still the date read, so that a rewrite keeps the part of
+// a second that the file held; a changed date is written from its fields.
+std::int64_t TicksOf(const engine::LocalDateTime& date, std::int64_t readTicks) {
+  return readTicks >= 0 && LocalClock::FromTicks(readTicks) == date ? readTicks
+                                                                    : LocalClock::ToTicks(date);
+}
+
+}  // namespace
+
+// A field that cannot be read, or is out of its domain, takes its first-run value.
 void RetentionManager::Load() {
-  const bool loaded = GameSave::Exists(SAVE_FILE_NAME) &&
-                      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
-                        const std::int64_t first = save.ReadLong(0);
-                        const std::int64_t streakStart = save.ReadLong(0);
-                        consecutiveDayCount = save.ReadInt(0);
-                        firstTime = LocalClock::FromTicks(first);
-                        consecutiveStartTime = LocalClock::FromTicks(streakStart);
-                        return save.GetVersion() == SAVE_FILE_VERSION && first >= 0 &&
-                               streakStart >= 0 && consecutiveDayCount >= 1;
-                      });
-  if (!loaded) {
-    firstTime = consecutiveStartTime = LocalClock::NowLocal();
+  const engine::LocalDateTime now = LocalClock::NowLocal();
+  const auto notNegative = [](std::int64_t ticks) { return ticks >= 0; };
+  firstTicks_ = streakStartTicks_ = -1;
+  const GameSave::Loaded loaded =
+      !GameSave::Exists(SAVE_FILE_NAME)
+          ? GameSave::Loaded::NOTHING
+          : GameSave::LoadFields(SAVE_FILE_NAME, [&](GameSave& save) {
+              firstTicks_ = save.ReadLong(-1, notNegative);
+              streakStartTicks_ = save.ReadLong(-1, notNegative);
+              consecutiveDayCount = save.ReadInt(1, [](int days) { return days >= 1; });
+              firstTime = firstTicks_ >= 0 ? LocalClock::FromTicks(firstTicks_) : now;
+              consecutiveStartTime =
+                  streakStartTicks_ >= 0 ? LocalClock::FromTicks(streakStartTicks_) : now;
+              return save.GetVersion() == SAVE_FILE_VERSION;
+            });
+  if (loaded == GameSave::Loaded::NOTHING) {
+    firstTime = consecutiveStartTime = now;
     consecutiveDayCount = 1;
-    Save();
+    firstTicks_ = streakStartTicks_ = -1;
   }
+  if (loaded != GameSave::Loaded::WHOLE) Save();
 }
 
 void RetentionManager::Save() const {
   GameSave save(GameSave::Type::WRITE, SAVE_FILE_VERSION);
-  save.WriteLong(LocalClock::ToTicks(firstTime));
-  save.WriteLong(LocalClock::ToTicks(consecutiveStartTime));
+  save.WriteLong(TicksOf(firstTime, firstTicks_));
+  save.WriteLong(TicksOf(consecutiveStartTime, streakStartTicks_));
   save.WriteInt(consecutiveDayCount);
   save.Save(SAVE_FILE_NAME);
 }

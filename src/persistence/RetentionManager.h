@@ -1,6 +1,8 @@
 #pragma once
 // Keeps the date of the first run and the number of consecutive calendar days on which the app
 // has been running.
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/LocalClock.h"
@@ -35,4 +37,8 @@ class RetentionManager : public engine::Component {
 
  private:
   engine::Routine StreakRoutine();
+
+  // The tick counts the dates were read from (-1: none), written back while the dates stand.
+  std::int64_t firstTicks_ = -1;
+  std::int64_t streakStartTicks_ = -1;
 };

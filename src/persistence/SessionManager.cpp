@@ -21,15 +21,15 @@ void SessionManager::Start() {
 }
 
 void SessionManager::Load() {
-  const bool loaded = GameSave::Exists(SAVE_FILE_NAME) &&
-                      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
-                        sessionNum = save.ReadInt(0);
-                        return save.GetVersion() == SAVE_FILE_VERSION && sessionNum >= 0;
-                      });
-  if (!loaded) {
-    sessionNum = 0;
-    Save();
-  }
+  const GameSave::Loaded loaded =
+      !GameSave::Exists(SAVE_FILE_NAME)
+          ? GameSave::Loaded::NOTHING
+          : GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+              sessionNum = save.ReadInt(0, [](int number) { return number >= 0; });
+              return save.GetVersion() == SAVE_FILE_VERSION;
+            });
+  if (loaded == GameSave::Loaded::NOTHING) sessionNum = 0;
+  if (loaded != GameSave::Loaded::WHOLE) Save();
 }
 
 void SessionManager::Save() const {

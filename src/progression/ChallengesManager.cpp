@@ -43,34 +43,36 @@ void ChallengesManager::Init() {
 
 void ChallengesManager::Load() {
   // A version-0 file predates this layout and counts as missing.
-  const bool loaded = GameSave::Exists(SAVE_FILE_NAME) &&
-                      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
-                        if (save.GetVersion() == 0) return false;
-                        // Entries beyond the challenges that exist are read past, so that the flag
-                        // after them is read from its own byte; a count the file cannot hold is
-                        // damage.
-                        const int savedCount = save.ReadInt(0);
-                        for (int i = 0; i < std::max(savedCount, CHALLENGE_COUNT); ++i) {
-                          const bool saved = i < savedCount;
-                          const bool finished = saved && save.ReadBool(false);
-                          const bool unlocked = saved && save.ReadBool(false);
-                          if (i < CHALLENGE_COUNT) {
-                            challenges[i]->SetFinished(finished);
-                            challenges[i]->SetSpecialUnlockConditionComplete(unlocked);
-                          }
-                          if (save.IsDamaged()) break;
-                        }
-                        hasPlayedAnyChallenge = save.ReadBool(false);
-                        return save.GetVersion() == SAVE_FILE_VERSION && savedCount >= 0;
-                      });
-  if (!loaded) {
+  const GameSave::Loaded loaded =
+      !GameSave::Exists(SAVE_FILE_NAME)
+          ? GameSave::Loaded::NOTHING
+          : GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+              if (save.GetVersion() != SAVE_FILE_VERSION) return false;
+              // Entries beyond the challenges that exist are read past, so that the flag
+              // after them is read from its own byte; a count the file cannot hold is
+              // damage.
+              const int savedCount = save.ReadCount(2);
+              for (int i = 0; i < std::max(savedCount, CHALLENGE_COUNT); ++i) {
+                const bool saved = i < savedCount;
+                const bool finished = saved && save.ReadBool(false);
+                const bool unlocked = saved && save.ReadBool(false);
+                if (i < CHALLENGE_COUNT) {
+                  challenges[i]->SetFinished(finished);
+                  challenges[i]->SetSpecialUnlockConditionComplete(unlocked);
+                }
+                if (save.IsDamaged()) break;
+              }
+              hasPlayedAnyChallenge = save.ReadBool(false);
+              return true;
+            });
+  if (loaded == GameSave::Loaded::NOTHING) {
     for (auto& challenge : challenges) {
       challenge->SetFinished(false);
       challenge->SetSpecialUnlockConditionComplete(false);
     }
     hasPlayedAnyChallenge = false;
-    Save();
   }
+  if (loaded != GameSave::Loaded::WHOLE) Save();
 }
 
 void ChallengesManager::Save() const {

@@ -49,15 +49,15 @@ void GemManager::Init() {
 }
 
 void GemManager::Load() {
-  const bool loaded = GameSave::Exists(SAVE_FILE_NAME) &&
-                      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
-                        gemCount = save.ReadInt(0);
-                        return save.GetVersion() == SAVE_FILE_VERSION && gemCount >= 0;
-                      });
-  if (!loaded) {
-    gemCount = 0;
-    Save();
-  }
+  const GameSave::Loaded loaded =
+      !GameSave::Exists(SAVE_FILE_NAME)
+          ? GameSave::Loaded::NOTHING
+          : GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
+              gemCount = save.ReadInt(0, [](int count) { return count >= 0; });
+              return save.GetVersion() == SAVE_FILE_VERSION;
+            });
+  if (loaded == GameSave::Loaded::NOTHING) gemCount = 0;
+  if (loaded != GameSave::Loaded::WHOLE) Save();
 }
 
 void GemManager::Save() const {

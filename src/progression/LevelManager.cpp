@@ -56,22 +56,23 @@ void LevelManager::Init() {
 }
 
 void LevelManager::Load() {
-  const bool loaded =
-      GameSave::Exists(SAVE_FILE_NAME) &&
-      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
-        commonLevelNumber = save.ReadInt(1);
-        currentLevelMaxProgressPercent = save.ReadInt(1);
-        bonusLevelNumber = save.ReadInt(1);
-        return save.GetVersion() == SAVE_FILE_VERSION && IsLevelNumber(commonLevelNumber) &&
-               IsLevelNumber(bonusLevelNumber) && currentLevelMaxProgressPercent >= 0 &&
-               currentLevelMaxProgressPercent <= 100;
-      });
-  if (!loaded) {
+  const auto isLevel = [this](int number) { return IsLevelNumber(number); };
+  const GameSave::Loaded loaded =
+      !GameSave::Exists(SAVE_FILE_NAME)
+          ? GameSave::Loaded::NOTHING
+          : GameSave::LoadFields(SAVE_FILE_NAME, [&](GameSave& save) {
+              commonLevelNumber = save.ReadInt(1, isLevel);
+              currentLevelMaxProgressPercent =
+                  save.ReadInt(1, [](int percent) { return percent >= 0 && percent <= 100; });
+              bonusLevelNumber = save.ReadInt(1, isLevel);
+              return save.GetVersion() == SAVE_FILE_VERSION;
+            });
+  if (loaded == GameSave::Loaded::NOTHING) {
     commonLevelNumber = 1;
     currentLevelMaxProgressPercent = 0;
     bonusLevelNumber = 1;
-    Save();
   }
+  if (loaded != GameSave::Loaded::WHOLE) Save();
 }
 
 void LevelManager::Save() const {

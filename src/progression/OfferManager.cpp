@@ -38,35 +38,39 @@ void OfferManager::Init() {
 }
 
 void OfferManager::Load() {
-  const bool loaded =
-      GameSave::Exists(SAVE_FILE_NAME) &&
-      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) { return ReadFields(save); });
-  if (loaded) return;
+  const GameSave::Loaded loaded =
+      !GameSave::Exists(SAVE_FILE_NAME)
+          ? GameSave::Loaded::NOTHING
+          : GameSave::LoadFields(SAVE_FILE_NAME,
+                                 [this](GameSave& save) { return ReadFields(save); });
+  if (loaded == GameSave::Loaded::NOTHING) SetFirstRunValues();
+  if (loaded != GameSave::Loaded::WHOLE) Save();
+}
+
+void OfferManager::SetFirstRunValues() {
   shouldTryToShowRateOffer = true;
   const ProgressionConfig* config = Progression::instance ? Progression::instance->config : nullptr;
   nextRateOfferTryLevel = config ? config->RateOfferLevel() : ProgressionConfig{}.RateOfferLevel();
   shouldTryToShowInstagramOffer = true;
   nextInstagramOfferTryLevel = INSTAGRAM_OFFER_FIRST_LEVEL;
-  Save();
 }
 
+// A field that cannot be read, or is out of its domain, keeps its first-run value.
 bool OfferManager::ReadFields(GameSave& save) {
+  SetFirstRunValues();
   const int version = save.GetVersion();
-  shouldTryToShowRateOffer = save.ReadBool(false);
-  nextRateOfferTryLevel = save.ReadInt(0);
+  const auto notNegative = [](int level) { return level >= 0; };
+  shouldTryToShowRateOffer = save.ReadBool(shouldTryToShowRateOffer);
+  nextRateOfferTryLevel = save.ReadInt(nextRateOfferTryLevel, notNegative);
   if (version >= 1) {
     save.ReadBool(false);  // the reserved pair
     save.ReadInt(0);
   }
   if (version >= 2) {
-    shouldTryToShowInstagramOffer = save.ReadBool(false);
-    nextInstagramOfferTryLevel = save.ReadInt(0);
-  } else {
-    shouldTryToShowInstagramOffer = true;
-    nextInstagramOfferTryLevel = INSTAGRAM_OFFER_FIRST_LEVEL;
+    shouldTryToShowInstagramOffer = save.ReadBool(shouldTryToShowInstagramOffer);
+    nextInstagramOfferTryLevel = save.ReadInt(nextInstagramOfferTryLevel, notNegative);
   }
-  return version >= 0 && version <= SAVE_FILE_VERSION && nextRateOfferTryLevel >= 0 &&
-         nextInstagramOfferTryLevel >= 0;
+  return version >= 0 && version <= SAVE_FILE_VERSION;
 }
 
 void OfferManager::Save() const {

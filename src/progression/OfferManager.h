@@ -54,8 +54,9 @@ class OfferManager : public engine::Component {
   void OnStart() { --skinOfferCooldown; }
 
  private:
-  // Reads the saved fields; false when one lies outside its domain.
+  // Reads the saved fields; false when the file's version is not one of ours.
   bool ReadFields(GameSave& save);
+  void SetFirstRunValues();
   static int CommonLevelNumber();
   void FinishRateOffer();
   engine::Routine AskForRating();

@@ -48,18 +48,19 @@ void ScoreManager::OnDestroy() {
 }
 
 void ScoreManager::Load() {
-  const bool loaded =
-      GameSave::Exists(SAVE_FILE_NAME) &&
-      GameSave::LoadFields(SAVE_FILE_NAME, [this](GameSave& save) {
-        score = save.ReadInt(0);
-        highscore = save.ReadInt(0);
-        return save.GetVersion() == SAVE_FILE_VERSION && score >= 0 && highscore >= 0;
-      });
-  if (!loaded) {
+  const auto notNegative = [](int value) { return value >= 0; };
+  const GameSave::Loaded loaded = !GameSave::Exists(SAVE_FILE_NAME)
+                                      ? GameSave::Loaded::NOTHING
+                                      : GameSave::LoadFields(SAVE_FILE_NAME, [&](GameSave& save) {
+                                          score = save.ReadInt(0, notNegative);
+                                          highscore = save.ReadInt(0, notNegative);
+                                          return save.GetVersion() == SAVE_FILE_VERSION;
+                                        });
+  if (loaded == GameSave::Loaded::NOTHING) {
     score = 0;
     highscore = 0;
-    Save();
   }
+  if (loaded != GameSave::Loaded::WHOLE) Save();
 }
 
 void ScoreManager::Save() const {

@@ -20,7 +20,7 @@ namespace {
 using Value = std::variant<bool, std::int32_t, std::int64_t, std::uint32_t, std::uint64_t,
                            std::string>;  // floats and doubles kept as their bits
 
-constexpr int TYPE_COUNT = 6;
+constexpr int TYPE_COUNT = 7;
 constexpr const char* FILE_NAME = "fuzz.bin";
 
 Value ReadField(GameSave& save, int type) {
@@ -35,8 +35,10 @@ Value ReadField(GameSave& save, int type) {
       return std::bit_cast<std::uint32_t>(save.ReadFloat(0));
     case 4:
       return std::bit_cast<std::uint64_t>(save.ReadDouble(0));
-    default:
+    case 5:
       return save.ReadString("");
+    default:
+      return save.ReadCount(4);  // an int again when written back
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ TEST_F(PlatformStoredSettings, HasDeleteAndDeleteAll) {
   EXPECT_FALSE(StoredSettings::HasKey("b"));
 }
 
-TEST_F(PlatformStoredSettings, DamagedFileIsReportedAndReplacedByDefaults) {
+TEST_F(PlatformStoredSettings, DamagedFileWithoutABackupIsKeptAsideAndReportedOnce) {
   struct Case {
     const char* what;
     std::string content;
@@ -86,18 +87,67 @@ TEST_F(PlatformStoredSettings, DamagedFileIsReportedAndReplacedByDefaults) {
     StoredSettings::Open(path);
     ASSERT_EQ(log.Errors().size(), 1u);
     const std::string error = log.Errors()[0];
-    EXPECT_EQ(error.rfind(
-                  "Stored settings file \"" + path + "\" is damaged, starting from defaults: ", 0),
-              0u)
-        << error;
+    EXPECT_EQ(error.rfind("Stored settings file \"" + path + "\" is damaged (", 0), 0u) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_TRUE(error.ends_with("; it was kept as \"" + path +
+                                ".damaged\"; there is no backup, starting from defaults"))
+        << error;
+    EXPECT_EQ(testing_support::ReadRaw(path + ".damaged"),
+              Bytes(c.content.begin(), c.content.end()))
+        << "the defaults written later replace nothing of the player's";
     EXPECT_FALSE(StoredSettings::HasKey("sound"));
+    std::filesystem::remove(path + "1");  // each case without a backup
 
     StoredSettings::SetInt("sound", 1);
     log.Clear();
     Restart();
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(StoredSettings::GetInt("sound"), 1);
+  }
+}
+
+// Each save keeps the previous content as the backup; a file that is damaged, cannot be read
+// (a folder in its place) or is missing beside its backup gives way to it, which is written
+// back as the file at once.
+TEST_F(PlatformStoredSettings, ABadFileTurnsToTheBackupOfTheLastSave) {
+  StoredSettings::SetInt("sound", 0);
+  Restart();
+  StoredSettings::SetInt("music", 0);
+  Restart();  // the backup holds sound alone, the file sound and music
+  ASSERT_TRUE(std::filesystem::exists(path + "1"));
+  const Bytes backup = testing_support::ReadRaw(path + "1");
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    const char* problem;
+  } cases[] = {
+      {"damaged",
+       [&] {
+         testing_support::WriteRaw(path, {'{', '"'});
+       },
+       "is damaged ("},
+      {"a folder",
+       [&] { std::filesystem::remove(path), std::filesystem::create_directories(path + "/x"); },
+       "cannot be read ("},
+      {"missing", [&] { std::filesystem::remove(path); }, "is missing; its backup was used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::WriteRaw(path + "1", backup);
+    std::filesystem::remove_all(path + ".damaged");
+    c.damage();
+    log.Clear();
+    StoredSettings::Open(path);
+    engine::AsyncJobs::WaitAll();
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(c.problem), std::string::npos) << log.Errors()[0];
+    EXPECT_TRUE(log.Errors()[0].ends_with("its backup was used")) << log.Errors()[0];
+    EXPECT_EQ(StoredSettings::GetInt("sound", 1), 0);
+    EXPECT_EQ(testing_support::ReadRaw(path), backup) << "written back";
+    EXPECT_EQ(testing_support::ReadRaw(path + "1"), backup) << "the backup stays";
+    log.Clear();
+    StoredSettings::Open(path);
+    EXPECT_TRUE(log.entries.empty());
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/events/CoreEvents.h"
 #include "engine/platform/LocalNotifications.h"
+#include "persistence/BinaryWriter.h"
 #include "persistence/Preferences.h"
 #include "src/engagement/NotificationTestSupport.h"
 #include "src/progression/ProgressionFixture.h"
@@ -18,6 +19,7 @@ using namespace notification_test;
 using Manager = NotificationManager;
 using engine::LocalClock;
 using engine::LocalNotifications;
+using testing_support::Bytes;
 
 class NotificationManagerTest : public testing_support::ProgressionTest {
  protected:
@@ -164,6 +166,132 @@ TEST_F(NotificationManagerTest, StateSurvivesARestartAndOldFilesAreRead) {
   EXPECT_TRUE(manager->save.authorizationFirstTimeAnalyticsSent);
   EXPECT_EQ(manager->save.contentIndex, 3);
   EXPECT_EQ(manager->save.contentSeed, 77);
+}
+
+// A notifications file as the game writes it (version 2 unless said), with one custom
+// notification, the given session starts and dates as stored (ticks and kind).
+struct NotificationFile {
+  int version = Manager::SAVE_FILE_VERSION;
+  int type = 1;
+  std::string contextId = "ctx";
+  std::vector<std::int64_t> starts = {StoredUtc(2026, 6, 9, 8)};
+  int contentIndex = 2;
+  int contentSeed = 77;
+
+  // The stored form of a UTC date: ticks since year 1 with the kind bits of a UTC instant.
+  static std::int64_t StoredUtc(int year, int month, int day, int hour, std::int64_t extra = 0) {
+    const std::int64_t days = LocalClock::DaysFromCivil(year, month, day) + 719162;
+    const std::int64_t ticks = (days * 86400 + hour * 3600) * LocalClock::TICKS_PER_SECOND;
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks + extra) |
+                                     (std::uint64_t{2} << 62));
+  }
+  Bytes Encode() const {
+    BinaryWriter w;
+    w.WriteInt(version);
+    w.WriteBool(true);
+    w.WriteBool(true);
+    w.WriteBool(true);
+    w.WriteInt(1);
+    w.WriteInt(type);
+    w.WriteInt(42);
+    w.WriteLong(StoredUtc(2026, 6, 20, 9));
+    w.WriteString(contextId);
+    w.WriteString("content");
+    w.WriteInt(static_cast<int>(starts.size()));
+    for (std::int64_t start : starts) w.WriteLong(start);
+    w.WriteInt(contentIndex);
+    w.WriteInt(contentSeed);
+    if (version >= 2) w.WriteInt(0);
+    return w.data();
+  }
+};
+
+// The file that hung the start: three flags, then a count of 2^31 - 1 notifications.
+TEST_F(NotificationManagerTest, ACountTheFileCannotHoldStopsTheReadingAtOnce) {
+  PutSaveFile(Manager::SAVE_FILE_NAME, {0x02, 0, 0, 0, 1, 1, 1, 0xFF, 0xFF, 0xFF, 0x7F});
+  Open();
+  std::vector<std::string> saveErrors;
+  for (const std::string& e : log.Errors()) {
+    if (e.find("notifications.bin") != std::string::npos) saveErrors.push_back(e);
+  }
+  ASSERT_EQ(saveErrors.size(), 3u) << "said once, not once per read";
+  EXPECT_EQ(saveErrors[0],
+            "Save file \"notifications.bin\": Count 2147483647 in save data is more than the 0 "
+            "bytes left can hold");
+  EXPECT_TRUE(manager->save.authorizationRequested) << "the flags before the count are kept";
+  EXPECT_TRUE(manager->save.authorizationFirstTimeAnalyticsSent);
+  EXPECT_TRUE(manager->save.sessionStarts.empty());
+  // What was saved again is a good file.
+  log.Clear();
+  Open();
+  EXPECT_FALSE(log.Contains("notifications.bin"));
+}
+
+TEST_F(NotificationManagerTest, ADamagedFileTurnsToItsBackupAndWithoutOneKeepsWhatReads) {
+  const Bytes good = NotificationFile{}.Encode();
+  auto with = [](auto change) {
+    NotificationFile file;
+    change(file);
+    return file.Encode();
+  };
+  Bytes garbled = good;
+  garbled[4 + 3 + 4 + 4 + 4 + 8 + 1] = 0xFF;  // in the context id: no longer UTF-8
+  const std::pair<const char*, Bytes> damages[] = {
+      {"cut short", Bytes(good.begin(), good.end() - 6)},
+      {"garbled", garbled},
+      {"of an unknown version", with([](NotificationFile& f) { f.version = 3; })},
+      {"with an unknown type", with([](NotificationFile& f) { f.type = 7; })},
+      {"with a negative rotation", with([](NotificationFile& f) { f.contentIndex = -4; })},
+  };
+  for (const auto& [what, bad] : damages) {
+    SCOPED_TRACE(what);
+    PutSaveFile(Manager::SAVE_FILE_NAME, bad);
+    PutSaveFile(std::string(Manager::SAVE_FILE_NAME) + "1", good);
+    log.Clear();
+    Open();
+    EXPECT_EQ(manager->save.contentSeed, 77);
+    EXPECT_EQ(manager->save.sessionStarts.size(), 1u);
+    EXPECT_TRUE(log.Contains("a backup was used successfully"));
+    EXPECT_EQ(SaveFile(std::string(Manager::SAVE_FILE_NAME) + "1"), good) << "the backup stays";
+  }
+  // Without a backup, what reads and is in its domain is kept.
+  GameSave::Delete(Manager::SAVE_FILE_NAME);
+  PutSaveFile(Manager::SAVE_FILE_NAME, with([](NotificationFile& f) { f.contentIndex = -4; }));
+  Open();
+  EXPECT_EQ(manager->save.contentSeed, 77);
+  EXPECT_EQ(manager->save.sessionStarts.size(), 1u);
+  PutSaveFile(Manager::SAVE_FILE_NAME, Bytes(good.begin(), good.end() - 6));
+  GameSave::Delete(std::string(Manager::SAVE_FILE_NAME) + "1");
+  Open();
+  EXPECT_EQ(manager->save.sessionStarts.size(), 1u) << "the list before the cut is kept";
+}
+
+// A year of play at a dozen starts a day stays whole; the file is written back as it was read,
+// to the tick, whatever the kind of its dates.
+TEST_F(NotificationManagerTest, ALongHistoryIsKeptAndDatesKeepTheirTicks) {
+  NotificationFile file;
+  file.starts.clear();
+  for (int day = 1; day <= 365; ++day) {
+    for (int hour = 8; hour < 20; ++hour) {
+      file.starts.push_back(
+          NotificationFile::StoredUtc(2025, 1, 1, hour, day * 864'000'000'000LL + 1234567));
+    }
+  }
+  file.starts.push_back(LocalClock::ToTicks({2026, 6, 1, 10, 0, 0}) + 5);  // kind 0, local
+  PutSaveFile(Manager::SAVE_FILE_NAME, file.Encode());
+  Open();
+  EXPECT_EQ(manager->save.sessionStarts.size(), file.starts.size());
+  EventManager::instance->Call(Events::Core::SessionStart());
+  FlushSaves();
+  GameSave saved(GameSave::Type::READ, -1);
+  saved.Load(Manager::SAVE_FILE_NAME);
+  for (int i = 0; i < 3; ++i) saved.ReadBool(false);
+  for (int n = saved.ReadInt(0); n > 0; --n) {
+    saved.ReadInt(0), saved.ReadInt(0), saved.ReadLong(0), saved.ReadString(""),
+        saved.ReadString("");
+  }
+  ASSERT_EQ(saved.ReadInt(0), static_cast<int>(file.starts.size()) + 1);
+  for (std::int64_t start : file.starts) ASSERT_EQ(saved.ReadLong(0), start);
 }
 
 // Random opens and closes of the app over many days, with progress and daylight-saving changes:

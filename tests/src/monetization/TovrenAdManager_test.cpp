@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/EventManager.h"
 #include "core/events/CoreEvents.h"
@@ -16,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Bytes;
 using tovren_test::TovrenTest;
 
 struct SavedState {
@@ -116,13 +118,74 @@ TEST_F(TovrenAdManagerTest, AnOlderSaveAndHostileSavedAdIdsAreNotTaken) {
   EXPECT_EQ(AdIds(manager->tovrenAdDataList), (std::vector<std::string>{"default.mp4"}));
   EXPECT_EQ(manager->eTag, "");
 
-  WriteSave(2, "tag", "", {Ad("../../Saves/gems.bin", "com.test.x"), Ad("kept.mp4", "com.test.k")});
+  // A hostile adId is damage: the backup (the defaults saved above) is taken; without one the
+  // other ads are kept.
+  const std::string backup = GameSave::GetSaveFilePath(TovrenAdManager::SAVE_FILE_NAME) + "1";
+  for (const bool withBackup : {true, false}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+    WriteSave(2, "tag", "",
+              {Ad("../../Saves/gems.bin", "com.test.x"), Ad("kept.mp4", "com.test.k")});
+    FlushSaves();
+    if (!withBackup) std::filesystem::remove(backup);
+    engine::Destroy(manager->gameObject());
+    Step();
+    log.Clear();
+    Boot();
+    EXPECT_EQ(AdIds(manager->tovrenAdDataList),
+              (std::vector<std::string>{withBackup ? "default.mp4" : "kept.mp4"}));
+    EXPECT_TRUE(log.Contains("adId \"../../Saves/gems.bin\" refused"));
+  }
+}
+
+TEST_F(TovrenAdManagerTest, ADamagedSaveTurnsToItsBackupAndWithoutOneKeepsWhatReads) {
+  config.configServerAddress.clear();
+  config.defaultAdData = {Ad("default.mp4", "com.test.d")};
+  TovrenAdData shown = Ad("shown.mp4", "com.test.s");
+  shown.showCount = 5;
+  shown.clicked = true;
+  WriteSave(2, "tag", "", {shown, Ad("second.mp4", "com.test.2")});
   FlushSaves();
+  const std::string name = TovrenAdManager::SAVE_FILE_NAME;
+  const Bytes good = SaveFile(name);
+  // version, "store", "", "tag", the received flag, the count (at 16), the ads (from 20)
+  auto changed = [&good](std::size_t at, Bytes bytes) {
+    Bytes file = good;
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    return file;
+  };
+  const std::pair<const char*, Bytes> damages[] = {
+      {"cut short", Bytes(good.begin(), good.end() - 3)},
+      {"garbled: a string no longer UTF-8", changed(12, {0xFF})},
+      {"of an unknown version", changed(0, {3})},
+      {"a count the file cannot hold", changed(16, {0xFF, 0xFF, 0xFF, 0x7F})},
+      {"a negative show count", changed(good.size() - 4, {0xFF, 0xFF, 0xFF, 0xFF})},
+  };
+  for (const auto& [what, bad] : damages) {
+    SCOPED_TRACE(what);
+    PutSaveFile(name, bad);
+    PutSaveFile(name + "1", good);
+    if (manager) engine::Destroy(manager->gameObject());
+    Step();
+    log.Clear();
+    Boot();
+    EXPECT_EQ(AdIds(manager->tovrenAdDataList),
+              (std::vector<std::string>{"shown.mp4", "second.mp4"}));
+    EXPECT_EQ(manager->tovrenAdDataList[0].showCount, 5);
+    EXPECT_TRUE(manager->tovrenAdDataList[0].clicked);
+    EXPECT_EQ(manager->eTag, "tag");
+    EXPECT_TRUE(log.Contains("a backup was used successfully"));
+    FlushSaves();
+    EXPECT_EQ(SaveFile(name), good) << "written back";
+    EXPECT_EQ(SaveFile(name + "1"), good) << "the backup stays";
+  }
+  // Without a backup the ads before the cut keep their counts.
+  PutSaveFile(name, Bytes(good.begin(), good.end() - 3));
+  std::filesystem::remove(GameSave::GetSaveFilePath(name + "1"));
   engine::Destroy(manager->gameObject());
   Step();
   Boot();
-  EXPECT_EQ(AdIds(manager->tovrenAdDataList), (std::vector<std::string>{"kept.mp4"}));
-  EXPECT_TRUE(log.Contains("adId \"../../Saves/gems.bin\" refused"));
+  EXPECT_EQ(AdIds(manager->tovrenAdDataList), (std::vector<std::string>{"shown.mp4"}));
+  EXPECT_EQ(manager->tovrenAdDataList[0].showCount, 5);
 }
 
 TEST_F(TovrenAdManagerTest, FirstContactTakesTheListAndDownloadsItsVideosButNotTheOwnGame) {

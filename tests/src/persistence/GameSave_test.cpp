@@ -131,10 +131,11 @@ TEST_F(PersistenceGameSave, ReadingPastTheEndReturnsTheFallbackAfterTheGoodField
   EXPECT_EQ(read.ReadInt(-1), 42);
   EXPECT_EQ(read.ReadInt(-1), -1);
   EXPECT_EQ(read.ReadString("none"), "none");
+  // The first failure stops the reading: one message, however many reads follow.
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(read.ReadLong(7), 7);
   EXPECT_EQ(log.Errors(),
             (std::vector<std::string>{
-                "Save file \"score.bin\": Unexpected end of save data: 4 bytes needed, 0 left",
-                "Save file \"score.bin\": Unexpected end of save data: 1 bytes needed, 0 left"}));
+                "Save file \"score.bin\": Unexpected end of save data: 4 bytes needed, 0 left"}));
 }
 
 TEST_F(PersistenceGameSave, MissingFileWarnsAndEveryReadFallsBack) {
@@ -195,15 +196,13 @@ TEST_F(PersistenceGameSave, DamagedFilesFallBackFieldByField) {
     std::string string;
     std::vector<std::string> errors;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"shorter than the version",
        {0x01, 0x00},
        0,
        -1,
        "fallback",
-       {"Unexpected end of save data: 4 bytes needed, 2 left",
-        "Unexpected end of save data: 4 bytes needed, 0 left",
-        "Unexpected end of save data: 1 bytes needed, 0 left"}},
+       {"Unexpected end of save data: 4 bytes needed, 2 left"}},
       {"string cut short",
        {1, 0, 0, 0, 9, 0, 0, 0, 0x0A, 'a', 'b', 'c'},
        1,
@@ -235,7 +234,27 @@ TEST_F(PersistenceGameSave, DamagedFilesFallBackFieldByField) {
        "fallback",
        {"Unexpected end of save data: 2 bytes needed, 1 left"}},
       {"more bytes than fields", {2, 0, 0, 0, 9, 0, 0, 0, 2, 'o', 'k', 0xDE, 0xAD}, 2, 9, "ok", {}},
+      {"a four-byte character",
+       {1, 0, 0, 0, 9, 0, 0, 0, 4, 0xF0, 0x9F, 0x98, 0x80},
+       1,
+       9,
+       "\xF0\x9F\x98\x80",
+       {}},
   };
+  const Bytes notUtf8[] = {
+      {0xC3, 0x28},              // a bad continuation byte
+      {0xC0, 0x80},              // an overlong form
+      {0xED, 0xA0, 0x80},        // a surrogate
+      {0xF4, 0x90, 0x80, 0x80},  // above U+10FFFF
+      {'o', 0xFF},               // a byte never in UTF-8
+      {0xE2, 0x82},              // a character cut short
+  };
+  for (const Bytes& text : notUtf8) {
+    Bytes file = {1, 0, 0, 0, 9, 0, 0, 0, static_cast<std::uint8_t>(text.size())};
+    file.insert(file.end(), text.begin(), text.end());
+    cases.push_back(
+        {"not UTF-8", file, 1, 9, "fallback", {"String in save data is not valid UTF-8"}});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log.Clear();
@@ -261,16 +280,17 @@ TEST_F(PersistenceGameSave, RandomBytesNeverReadOutOfBounds) {
     log.Clear();
     GameSave read = LoadOf("random.bin");
     EXPECT_EQ(read.IsDamaged(), !file.empty() && file.size() < 4) << "only the version is read";
-    // Each read either succeeds quietly or returns its fallback with one error naming the
-    // file; after the first failure every read fails. What a string holds came from the file.
+    // Each read either succeeds quietly or returns its fallback; the first failure logs one
+    // error naming the file, and every read after it falls back quietly. What a string holds
+    // came from the file.
     bool failed = read.IsDamaged();
     std::size_t errors = log.Errors().size();
     auto check = [&](bool gotFallback) {
       const bool newError = log.Errors().size() > errors;
       errors = log.Errors().size();
-      EXPECT_EQ(newError, read.IsDamaged() && (failed || newError));
+      EXPECT_EQ(newError, read.IsDamaged() && !failed);
       if (failed) {
-        EXPECT_TRUE(newError && gotFallback) << "a read after a failure";
+        EXPECT_TRUE(!newError && gotFallback) << "a read after a failure";
       }
       if (newError) {
         EXPECT_TRUE(gotFallback);

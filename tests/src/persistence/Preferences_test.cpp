@@ -109,6 +109,22 @@ TEST_F(PersistencePreferences, ResetDataWritesDefaultsWithoutTouchingFieldsOrDis
   EXPECT_EQ(Preferences::LoadInt("sound"), 1);
 }
 
+// A switch the player turned off stays off when the file is damaged: the backup has it.
+TEST_F(PersistencePreferences, ADamagedStoreTakesTheBackupOfThePlayersSwitches) {
+  Preferences* preferences = Create();
+  preferences->SetSound(false);
+  preferences->SetMusic(false);
+  engine::AsyncJobs::WaitAll();
+  testing_support::WriteRaw(path, {0x7B, 0x22, 0x6C});  // {"l
+  engine::Destroy(preferences);
+  Step();
+  log.Clear();
+  StoredSettings::Open(path);
+  preferences = Create();
+  EXPECT_FALSE(preferences->sound);
+  EXPECT_EQ(log.Errors().size(), 1u);
+}
+
 TEST_F(PersistencePreferences, DamagedStoreStartsOverFromDefaults) {
   testing_support::WriteRaw(path, {0x7B, 0x22, 0x6C});  // {"l
   StoredSettings::Open(path);

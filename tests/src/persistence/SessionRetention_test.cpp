@@ -100,7 +100,7 @@ class RetentionManagerTest : public testing_support::ProgressionTest {
     const std::time_t now = Noon(year, month, day);
     LocalClock::SetNow([now] { return now; });
   }
-  void PutStreak(LocalDateTime start, int count) {
+  void PutStreak(LocalDateTime start, int count, std::int64_t extraTicks = 0) {
     testing_support::Bytes bytes;
     const auto putLong = [&](std::int64_t v) {
       for (int shift = 0; shift < 64; shift += 8) {
@@ -108,8 +108,8 @@ class RetentionManagerTest : public testing_support::ProgressionTest {
       }
     };
     bytes = Ints({0});
-    putLong(LocalClock::ToTicks(start));
-    putLong(LocalClock::ToTicks(start));
+    putLong(LocalClock::ToTicks(start) + extraTicks);
+    putLong(LocalClock::ToTicks(start) + extraTicks);
     const testing_support::Bytes tail = Ints({count});
     bytes.insert(bytes.end(), tail.begin(), tail.end());
     PutSaveFile("retention.bin", bytes);
@@ -162,6 +162,33 @@ TEST_F(RetentionManagerTest, AStreakCutShortComesBackFromItsBackup) {
   EXPECT_EQ(retention->consecutiveStartTime, (LocalDateTime{2026, 3, 3, 9, 0, 0}));
   FlushSaves();
   EXPECT_EQ(SaveFile("retention.bin"), SaveFile("retention.bin1"));
+}
+
+// The dates are written back with the part of a second they were read with; a date that
+// changes is written from its fields.
+TEST_F(RetentionManagerTest, DatesKeepTheTicksTheyWereReadWith) {
+  SetToday(2026, 3, 6);
+  PutStreak({2026, 3, 5, 9, 0, 0}, 1, 1234567);
+  const testing_support::Bytes read = SaveFile("retention.bin");
+  RetentionManager* retention = Boot();
+  EXPECT_EQ(retention->GetConsecutiveDayCount(), 2) << "the streak grew and was saved";
+  FlushSaves();
+  testing_support::Bytes expected = read;
+  expected[20] = 2;
+  EXPECT_EQ(SaveFile("retention.bin"), expected);
+}
+
+// Without a backup a record cut after its first date keeps that date; the rest start over.
+TEST_F(RetentionManagerTest, ACutRecordWithoutABackupKeepsWhatReads) {
+  SetToday(2026, 3, 10);
+  PutStreak({2025, 1, 2, 9, 0, 0}, 4);
+  testing_support::Bytes cut = SaveFile("retention.bin");
+  cut.resize(4 + 8 + 3);
+  PutSaveFile("retention.bin", cut);
+  RetentionManager* retention = Boot();
+  EXPECT_EQ(retention->firstTime, (LocalDateTime{2025, 1, 2, 9, 0, 0}));
+  EXPECT_EQ(retention->consecutiveStartTime, (LocalDateTime{2026, 3, 10, 12, 0, 0}));
+  EXPECT_EQ(retention->GetConsecutiveDayCount(), 1);
 }
 
 TEST_F(RetentionManagerTest, FirstRunStartsAStreakOfOneAndSavesIt) {

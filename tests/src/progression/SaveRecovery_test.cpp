@@ -3,6 +3,7 @@
 // backup is used, written back as the file at once, and never overwritten by the damage.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,7 +102,7 @@ TEST_F(SaveRecoveryTest, ADamagedFileIsRecoveredFromItsBackupAndWrittenBackAtOnc
         {"empty", Bytes{}},
         {"missing", std::nullopt},
         {"cut short", Bytes(owner.good.begin(), owner.good.end() - 2)},
-        {"larger than 1 MiB", Join(owner.good, Bytes(GameSave::MAX_FILE_SIZE, 0))},
+        {"larger than any save", Join(owner.good, Bytes(GameSave::MAX_FILE_SIZE, 0))},
     };
     for (const Bytes& bad : owner.outOfDomain) damages.push_back({"out of its domain", bad});
     for (const auto& [what, main] : damages) {
@@ -139,6 +140,62 @@ TEST_F(SaveRecoveryTest, WithoutAGoodBackupTheFirstRunValuesAreSaved) {
     owner.load();
     EXPECT_EQ(owner.value(), owner.firstRunValue);
     EXPECT_TRUE(log.Errors().empty()) << "what was saved is a good file";
+  }
+}
+
+// Without a good backup each field that reads and is in its domain is kept; the others fall
+// back one by one (the best progress to 1), and what is kept is saved as a good file.
+TEST_F(SaveRecoveryTest, WithoutABackupTheFieldsThatReadAreKept) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    int level, progress, bonus;
+  };
+  const Case cases[] = {
+      {"cut after the level", Ints({0, 9}), 9, 1, 1},
+      {"cut inside the best progress", Join(Ints({0, 9}), {50, 0}), 9, 1, 1},
+      {"best progress out of range", Ints({0, 9, 400, 3}), 9, 1, 3},
+      {"level out of range", Ints({0, 0, 30, 3}), 1, 30, 3},
+      {"every field out of range", Ints({0, -1, -1, 0}), 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameSave::Delete("progress.bin");
+    PutSaveFile("progress.bin", c.file);
+    levels->Load();
+    EXPECT_EQ(levels->commonLevelNumber, c.level);
+    EXPECT_EQ(levels->currentLevelMaxProgressPercent, c.progress);
+    EXPECT_EQ(levels->bonusLevelNumber, c.bonus);
+    FlushSaves();
+    EXPECT_EQ(SaveFile("progress.bin"), Ints({0, c.level, c.progress, c.bonus}));
+  }
+  // The other owners the same way: a score whose highscore is out of its domain keeps its score.
+  PutSaveFile("score.bin", Ints({0, 70, -1}));
+  GameSave::Delete("score.bin1");
+  scores->Load();
+  EXPECT_EQ(scores->GetScore(), 70);
+  EXPECT_EQ(scores->GetHighscore(), 0);
+}
+
+// A folder where a save file should be is moved aside; the backup, when there is one, is used,
+// and the file can be written again.
+TEST_F(SaveRecoveryTest, AFolderInPlaceOfASaveIsMovedAsideAndTheFileWrittenAgain) {
+  for (const bool withBackup : {true, false}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+    GameSave::Delete("gems.bin");
+    std::filesystem::remove_all(SavePath("gems.bin") + GameSave::DAMAGED_SUFFIX);
+    std::filesystem::create_directories(SavePath("gems.bin") + "/inside");
+    if (withBackup) PutSaveFile("gems.bin1", Ints({0, 31}));
+    log.Clear();
+    gems->Load();
+    EXPECT_EQ(gems->GetGemCount(), withBackup ? 31 : 0);
+    EXPECT_TRUE(log.Contains("was not a file; it was moved to \"gems.bin.damaged\""));
+    EXPECT_TRUE(std::filesystem::is_directory(SavePath("gems.bin") + ".damaged/inside"));
+    FlushSaves();
+    EXPECT_EQ(SaveFile("gems.bin"), Ints({0, withBackup ? 31 : 0}));
+    log.Clear();
+    gems->Load();
+    EXPECT_TRUE(log.Errors().empty());
   }
 }
 
