@@ -81,20 +81,35 @@ class FrameClock {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// A line per drawn frame, for measuring a run from outside.
+void WriteFrameLog(const std::string& path, const engine::RenderSystem& render) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (!file) {
+    std::fprintf(stderr, "game: cannot write the frame log %s\n", path.c_str());
+    return;
+  }
+  std::fputs("interval_ms draw_ms draw_calls uploaded_bytes build_ms world_ms ui_ms update_ms\n",
+             file);
+  for (const auto& f : render.frameRecords()) {
+    std::fprintf(file, "%.3f %.3f %d %zu %.3f %.3f %.3f %.3f\n", f.intervalMs, f.drawMs,
+                 f.drawCalls, f.uploadedBytes, f.buildMs, f.worldMs, f.uiMs, f.updateMs);
+  }
+  std::fclose(file);
+}
+
 int RunLoop(const LaunchOptions& o, engine::RenderSystem& render) {
   engine::Runtime& runtime = engine::Runtime::current();
   FrameClock clock;
   double loopSeconds = 0;
   while (!Finished(o, loopSeconds)) {
-    float dt = o.headless ? o.dt
-                          : clock.Tick(engine::Time::targetFrameRate() > 0
-                                           ? engine::Time::targetFrameRate()
-                                           : 60);
+    int targetFps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+    float dt = o.headless ? o.dt : clock.Tick(o.vsync ? targetFps : 0);
     runtime.Step(dt);
     loopSeconds += dt;
   }
   runtime.NotifyQuit();
   engine::AsyncJobs::WaitAll();
+  if (!o.frameLogPath.empty()) WriteFrameLog(o.frameLogPath, render);
   if (!FatalError().empty()) return Fail(FatalError());
   if (render.screenshotState() == engine::RenderSystem::ScreenshotState::Pending) {
     return Fail("no screenshot: the run ended before frame " + std::to_string(o.atFrame));
@@ -158,8 +173,11 @@ int RunGame(const LaunchOptions& o) {
   if (!o.headless) {
     if (!HasDisplay()) return Fail("no display (DISPLAY is not set); use --headless");
     std::string error;
-    window = engine::Window::Open(
-        {.insets = SafeAreaInsets(o), .width = o.windowWidth, .height = o.windowHeight}, error);
+    window = engine::Window::Open({.insets = SafeAreaInsets(o),
+                                   .width = o.windowWidth,
+                                   .height = o.windowHeight,
+                                   .vsync = o.vsync},
+                                  error);
     if (!window) return Fail(error);
     renderer = engine::GlRenderer::Create(engine::Assets::root() + "/shaders", error);
     engine::LocalNotifications::Get().SetDesktopDelivery(true);
@@ -197,6 +215,7 @@ int RunGame(const LaunchOptions& o) {
     if (overlay) render.SetOverlay([&overlay] { overlay->Draw(); });
 #endif
     if (!o.screenshotPath.empty()) render.RequestScreenshot(o.screenshotPath, o.atFrame);
+    render.RecordFrames(!o.frameLogPath.empty());
     BootGame(o);
     status = RunLoop(o, render);
     runtime.RemoveSystem(&render);

@@ -53,7 +53,10 @@ const char* UsageText() {
          "  --safe-area L,T,R,B  simulate rounded corners and a home bar: the safe area's insets\n"
          "                       from the left, top, right and bottom edges, in window pixels\n"
          "  --window WxH         open the window at this size (for screenshots of a phone's "
-         "screen)\n";
+         "screen)\n"
+         "  --no-vsync           do not wait for the display: as many frames as can be made\n"
+         "  --frame-log PATH     write a line per drawn frame (times in ms, draw calls, bytes\n"
+         "                       uploaded) to PATH at exit\n";
 }
 
 std::string DefaultDataDir() {
@@ -108,6 +111,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       o.watch = true;
     } else if (flag == "--demo") {
       o.demo = true;
+    } else if (flag == "--no-vsync") {
+      o.vsync = false;
     } else if (flag == "--frames" || flag == "--at-frame") {
       std::int64_t n = 0;
       if (!value(v)) break;
@@ -138,7 +143,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
         break;
       }
     } else if (flag == "--data-dir" || flag == "--assets-dir" || flag == "--screenshot" ||
-               flag == "--exec") {
+               flag == "--exec" || flag == "--frame-log") {
       if (!value(v)) break;
       if (v.empty()) {
         bad(v);
@@ -148,6 +153,7 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
       if (flag == "--assets-dir") o.assetsDir = v;
       if (flag == "--screenshot") o.screenshotPath = v;
       if (flag == "--exec") o.exec.emplace_back(v);
+      if (flag == "--frame-log") o.frameLogPath = v;
     } else if (flag == "--window") {
       if (!value(v)) break;
       std::size_t x = v.find('x');
@@ -168,6 +174,8 @@ ParseResult ParseLaunchOptions(const std::vector<std::string_view>& args) {
     r.error = "--screenshot and --at-frame go together";
   } else if (!o.screenshotPath.empty() && o.headless) {
     r.error = "--screenshot needs a window; it cannot be used with --headless";
+  } else if (!o.frameLogPath.empty() && o.headless) {
+    r.error = "--frame-log needs a window; it cannot be used with --headless";
   } else if (o.windowWidth > 0 && o.headless) {
     r.error = "--window cannot be used with --headless";
   } else if (o.frames > 0 && o.atFrame > o.frames) {

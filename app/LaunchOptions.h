@@ -27,6 +27,8 @@ struct LaunchOptions {
   float safeArea[4] = {0, 0, 0, 0};
   int windowWidth = 0;            // the window's size; 0: the reference size fitted to the display
   int windowHeight = 0;
+  bool vsync = true;         // off: frames as fast as they can be made
+  std::string frameLogPath;  // a line per drawn frame: its times and what it drew
 };
 
 struct ParseResult {

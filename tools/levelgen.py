@@ -211,9 +211,21 @@ def label(name, text, pos, size, back):
              shading="Flat")])
 
 
-def fighter_body(mass, reach):
+# Fighters move by setting their position; the physics only answers their contacts and the
+# sword's knock-back. The leader's strong drag on them too lets a shove die out within a step or
+# two instead of sliding them on over the ground and into the sea; their mass (as the leader's)
+# keeps the sword's knock-back (force 1200, fading over 0.3 s) to about a unit.
+FIGHTER_MASS = 2
+# The defenders pressing on him in a crowd must not shove him off the island: they give way to
+# him, not he to them.
+LEADER_MASS = 10
+
+
+def fighter_body(reach):
     """The body every fighter has: a rigid body, a solid capsule and a trigger sphere for reach."""
-    return [body(mass=mass), capsule_collider(0.3, 1.8, [0, 0.9, 0]),
+    return [comp("Rigidbody", mass=FIGHTER_MASS, drag=120, horizontalDragOnly=True,
+                 useGravity=True, isKinematic=False, constraints=FREEZE_ROTATION),
+            capsule_collider(0.3, 1.8, [0, 0.9, 0]),
             sphere_collider(reach, [0, 0.9, 0], trigger=True)]
 
 
@@ -232,7 +244,7 @@ def soldier_template():
              bloodParticle="soldier/Blood"),
         comp("StickmanAnimations"),
         animator(),
-        *fighter_body(1, 0.6),
+        *fighter_body(0.6),
     ], children=[figure(BLUE), blood()])
 
 
@@ -654,7 +666,7 @@ def leader(level):
         # The joystick adds speed x step x 50 = 17 units/s every 0.02 s step; the drag takes
         # v / (1 + drag x 0.02) per step, so the run settles at 17 / (drag x 0.02): 7 units/s.
         # The drag holds the run only: he falls at gravity's pace.
-        comp("Rigidbody", mass=1, drag=120, horizontalDragOnly=True, useGravity=True,
+        comp("Rigidbody", mass=LEADER_MASS, drag=120, horizontalDragOnly=True, useGravity=True,
              isKinematic=False, constraints=FREEZE_ROTATION),
         # The solid body reaches up over the stone stack, where taken loot flies to (4 above
         # his feet), so loot is counted when it arrives.
@@ -739,7 +751,7 @@ def defender(ident, placed, exit_pos):
                    comp("FightScript", **fight),
                    comp("StickmanAnimations"),
                    animator(),
-                   *fighter_body(1, 0.6),
+                   *fighter_body(0.6),
                ], children=children)
 
 

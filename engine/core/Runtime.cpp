@@ -104,6 +104,7 @@ Scene* Runtime::FindScene(const std::string& name) const {
 // --- the frame -------------------------------------------------------------------------------
 
 void Runtime::Step(float frameSeconds) {
+  stepStart_ = std::chrono::steady_clock::now();
   Time::State& t = Time::state();
   t.frameCount += 1;
   t.unscaledDeltaTime = frameSeconds;

@@ -13,6 +13,7 @@
 //   7. systems: AfterLateUpdate (tweens), then Render
 //   8. end-of-frame routines
 //   9. destruction of what was destroyed during the frame
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ class Runtime {
   void Step(float frameSeconds);
   // Runs frames of the given length.
   void StepFrames(int frames, float frameSeconds = 1.0f / 60.0f);
+  // When the frame under way began, on the steady clock (for measuring where a frame goes).
+  std::chrono::steady_clock::time_point stepStart() const { return stepStart_; }
 
   // Systems are not owned; each removes itself before it dies.
   void AddSystem(EngineSystem* system);
@@ -120,6 +123,7 @@ class Runtime {
   std::vector<PendingDestroy> destroyQueue_;
   bool paused_ = false;
   bool quitRequested_ = false;
+  std::chrono::steady_clock::time_point stepStart_{};
 };
 
 }  // namespace engine

@@ -28,6 +28,26 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
   return !out.empty();
 }
 
+// Packs every range's glyphs into a coverage bitmap of kAtlasSize squared. Packing is
+// deterministic, so packing again gives the same places (the atlas is re-made that way).
+bool Pack(const std::vector<unsigned char>& data, float pixelHeight,
+          std::vector<unsigned char>& coverage,
+          std::vector<std::vector<stbtt_packedchar>>& packed) {
+  coverage.assign(kAtlasSize * kAtlasSize, 0);
+  stbtt_pack_context pack;
+  if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
+    return false;
+  }
+  stbtt_PackSetOversampling(&pack, 1, 1);
+  packed.clear();
+  for (const Range& r : kRanges) {
+    packed.emplace_back(static_cast<std::size_t>(r.count));
+    stbtt_PackFontRange(&pack, data.data(), 0, pixelHeight, r.first, r.count, packed.back().data());
+  }
+  stbtt_PackEnd(&pack);
+  return true;
+}
+
 }  // namespace
 
 FontPtr Font::Load(const std::string& path, float pixelHeight, std::string& error) {
@@ -43,19 +63,12 @@ FontPtr Font::Load(const std::string& path, float pixelHeight, std::string& erro
     return nullptr;
   }
 
-  std::vector<unsigned char> coverage(kAtlasSize * kAtlasSize);
-  stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, coverage.data(), kAtlasSize, kAtlasSize, 0, 1, nullptr)) {
+  std::vector<unsigned char> coverage;
+  std::vector<std::vector<stbtt_packedchar>> packed;
+  if (!Pack(data, pixelHeight, coverage, packed)) {
     error = "cannot start packing font " + path;
     return nullptr;
   }
-  stbtt_PackSetOversampling(&pack, 1, 1);
-  std::vector<std::vector<stbtt_packedchar>> packed;
-  for (const Range& r : kRanges) {
-    packed.emplace_back(static_cast<std::size_t>(r.count));
-    stbtt_PackFontRange(&pack, data.data(), 0, pixelHeight, r.first, r.count, packed.back().data());
-  }
-  stbtt_PackEnd(&pack);
 
   FontPtr font(new Font());
   font->pixelHeight_ = pixelHeight;
@@ -66,12 +79,21 @@ FontPtr Font::Load(const std::string& path, float pixelHeight, std::string& erro
   font->descent_ = -static_cast<float>(descent) * scale;
   font->lineHeight_ = static_cast<float>(ascent - descent + lineGap) * scale;
 
-  font->atlas_ = std::make_shared<Texture>(kAtlasSize, kAtlasSize);
-  auto& px = font->atlas_->pixels();
-  for (std::size_t i = 0; i < coverage.size(); ++i) {
-    px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
-    px[i * 4 + 3] = coverage[i];
-  }
+  // The glyph places are kept; the atlas's pixels are packed again only when it is uploaded.
+  font->atlas_ = std::make_shared<Texture>(
+      kAtlasSize, kAtlasSize, [path, pixelHeight](std::vector<std::uint8_t>& px) {
+        std::vector<unsigned char> file, cover;
+        std::vector<std::vector<stbtt_packedchar>> places;
+        if (!ReadFile(path, file) || !Pack(file, pixelHeight, cover, places)) {
+          Log::Error("Font atlas of " + path + " could not be made again");
+          return false;
+        }
+        for (std::size_t i = 0; i < cover.size(); ++i) {
+          px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
+          px[i * 4 + 3] = cover[i];
+        }
+        return true;
+      });
 
   const float inv = 1.0f / kAtlasSize;
   for (std::size_t r = 0; r < std::size(kRanges); ++r) {
@@ -91,6 +113,7 @@ FontPtr Font::Default() {
     std::string error;
     FontPtr f = Load(Assets::root() + "/fonts/DejaVuSans.ttf", 48, error);
     if (!f) Log::Error("Default font unavailable: " + error);
+    if (f) QueueForUpload(f->atlas());
     return f;
   }();
   return font;

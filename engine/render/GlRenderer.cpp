@@ -3,6 +3,9 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -49,6 +52,25 @@ unsigned Compile(GLenum type, const std::string& source, const std::string& name
 const void* Offset(std::size_t bytes) {
   return reinterpret_cast<const void*>(bytes);
 }
+
+// A texture still queued for upload is left out until its turn (see TexturesAwaitingUpload).
+bool Ready(const Texture* texture) {
+  return !texture || !texture->awaitingUpload;
+}
+
+// Each renderer's GL names are its own: a texture drawn by an earlier renderer (another context)
+// is uploaded again rather than bound by a name this context never made.
+unsigned NextContextId() {
+  static unsigned last = 0;
+  return ++last;
+}
+
+// Art drawn this much below its file's density is stored smaller; a little slack keeps a
+// texture drawn at nearly full size at full size.
+constexpr float kFullSizeAbove = 0.9f;
+
+// Texture uploads per frame ahead of their first draw.
+constexpr std::chrono::microseconds kUploadBudget{6000};
 
 }  // namespace
 
@@ -110,6 +132,7 @@ bool GlRenderer::WarmUp(const std::string& name, std::string& error) {
 }
 
 bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
+  contextId_ = NextContextId();
   shaderDir_ = shaderDir;
   if (!LoadProgram(shaderDir, "mesh", mesh_, error) ||
       !LoadProgram(shaderDir, "sprite", sprite_, error)) {
@@ -154,19 +177,44 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(2, vaos);
 }
 
+void GlRenderer::DeleteReleased() {
+  std::vector<ReleasedGpuName>& names = ReleasedGpuNames();
+  std::erase_if(names, [this](const ReleasedGpuName& n) {
+    if (n.context != contextId_) return false;
+    if (n.kind == ReleasedGpuName::kTexture) glDeleteTextures(1, &n.name);
+    if (n.kind == ReleasedGpuName::kFramebuffer) glDeleteFramebuffers(1, &n.name);
+    if (n.kind == ReleasedGpuName::kRenderbuffer) glDeleteRenderbuffers(1, &n.name);
+    return true;
+  });
+}
+
 void GlRenderer::Draw(const RenderFrame& frame, const UiDrawList& ui) {
   drawCalls_ = 0;
+  DeleteReleased();
+  UploadAwaitingTextures();
+  using Clock = std::chrono::steady_clock;
+  auto lap = [this, last = Clock::now()]() mutable {
+    if (!timing_) return 0.0;
+    glFinish();
+    auto now = Clock::now();
+    double ms = std::chrono::duration<double, std::milli>(now - last).count();
+    last = now;
+    return ms;
+  };
+  // Passes into textures still run: their targets may be shown later.
   for (std::size_t i = 0; i < frame.passCount; ++i) {
-    DrawPass(frame.passes[i]);
+    if (!ui.coversScreen || frame.passes[i].target) DrawPass(frame.passes[i]);
   }
+  worldMs_ = lap();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (frame.passCount == 0) {
-    // No camera: show black rather than whatever the buffer held.
+  if (frame.passCount == 0 || ui.coversScreen) {
+    // No camera (or none shown): black rather than whatever the buffer held.
     glViewport(0, 0, frame.screenWidth, frame.screenHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   DrawUi(ui, frame.screenWidth, frame.screenHeight);
+  uiMs_ = lap();
 }
 
 void GlRenderer::BindTarget(RenderTexture* target) {
@@ -174,10 +222,11 @@ void GlRenderer::BindTarget(RenderTexture* target) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return;
   }
-  if (!target->gpuFramebuffer) {
+  if (!target->gpuFramebuffer || target->color->gpuContext != contextId_) {
     Texture& color = *target->color;
     // A texture already shown as an image keeps its name; a second one would leak the first.
-    if (!color.gpuId) glGenTextures(1, &color.gpuId);
+    if (!color.gpuId || color.gpuContext != contextId_) glGenTextures(1, &color.gpuId);
+    color.gpuContext = contextId_;
     glBindTexture(GL_TEXTURE_2D, color.gpuId);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target->width, target->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
@@ -219,6 +268,33 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
   DrawQuads(pass);
 }
 
+// Opaque batches, smallest things first: what stands on the ground and the sea then hides them
+// from the depth test before they are shaded, and a software renderer pays per shaded pixel.
+const std::vector<const MeshBatch*>& GlRenderer::DrawingOrder(
+    const std::vector<MeshBatch>& batches) {
+  struct Keyed {
+    float extent;
+    const MeshBatch* batch;
+  };
+  std::vector<Keyed> keyed;
+  for (const MeshBatch& batch : batches) {
+    if (batch.instances.empty() || !Ready(batch.texture)) continue;
+    UploadMesh(*batch.mesh);
+    float scale = 0;
+    for (const InstanceData& i : batch.instances) {
+      scale = std::max({scale, glm::length(Vec3(i.model[0])), glm::length(Vec3(i.model[1])),
+                        glm::length(Vec3(i.model[2]))});
+    }
+    keyed.push_back({scale * batch.mesh->gpuRadius, &batch});
+  }
+  // Stable: batches of one size keep the order they were collected in.
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const Keyed& a, const Keyed& b) { return a.extent < b.extent; });
+  drawingOrder_.clear();
+  for (const Keyed& k : keyed) drawingOrder_.push_back(k.batch);
+  return drawingOrder_;
+}
+
 void GlRenderer::DrawMeshes(const CameraPass& pass) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -235,8 +311,8 @@ void GlRenderer::DrawMeshes(const CameraPass& pass) {
   glUniform1f(mesh_.grey, pass.grey);
   glUniform1i(mesh_.texture, 0);
   glActiveTexture(GL_TEXTURE0);
-  for (const MeshBatch& batch : pass.meshBatches) {
-    if (batch.instances.empty()) continue;
+  for (const MeshBatch* b : DrawingOrder(pass.meshBatches)) {
+    const MeshBatch& batch = *b;
     BindTexture(batch.texture);
     glUniform1i(mesh_.lit, batch.shading == Shading::Lit ? 1 : 0);
     DrawInstances(*batch.mesh, batch.instances.data(), batch.instances.size());
@@ -323,6 +399,7 @@ void GlRenderer::DrawQuads(const CameraPass& pass) {
                static_cast<GLsizeiptr>(pass.quadVertices.size() * sizeof(QuadVertex)),
                pass.quadVertices.data(), GL_STREAM_DRAW);
   for (const QuadBatch& batch : pass.quadBatches) {
+    if (!Ready(batch.texture)) continue;
     BindTexture(batch.texture);
     glDrawElements(GL_TRIANGLES, static_cast<int>(batch.quadCount * 6), GL_UNSIGNED_INT,
                    Offset(batch.firstQuad * 6 * sizeof(std::uint32_t)));
@@ -355,7 +432,7 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
                static_cast<GLsizeiptr>(ui.indices.size() * sizeof(std::uint32_t)),
                ui.indices.data(), GL_STREAM_DRAW);
   for (const UiBatch& batch : ui.batches) {
-    if (batch.indexCount == 0) continue;
+    if (batch.indexCount == 0 || !Ready(batch.texture.get())) continue;
     BindTexture(batch.texture.get());
     if (batch.clip.z > 0) {
       glEnable(GL_SCISSOR_TEST);
@@ -404,16 +481,41 @@ void GlRenderer::UploadMesh(Mesh& mesh) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(2 * sizeof(Vec3)));
   glBindVertexArray(0);
   mesh.gpuVersion = mesh.version();
+  mesh.gpuRadius = 0;
+  for (const Vec3& v : mesh.vertices()) mesh.gpuRadius = std::max(mesh.gpuRadius, glm::length(v));
 }
 
 void GlRenderer::BindTexture(Texture* texture) {
   Texture& t = texture ? *texture : *white_;
-  if (!t.gpuId) glGenTextures(1, &t.gpuId);
+  if (!t.gpuId || t.gpuContext != contextId_) {
+    glGenTextures(1, &t.gpuId);
+    t.gpuContext = contextId_;
+    t.gpuVersion = 0;
+  }
   glBindTexture(GL_TEXTURE_2D, t.gpuId);
-  if (t.gpuVersion == t.version()) return;
+  // Art drawn bigger than it was stored is stored again at the new density.
+  bool denser = t.sourced() && t.gpuScale < 1 && t.drawScale() > t.gpuScale;
+  if (t.gpuVersion != t.version() || denser) Upload(t);
+}
+
+void GlRenderer::Upload(Texture& t) {
+  // Sourced art is stored at the density it is drawn at (when known), never above its file's.
+  float scale = t.sourced() && t.drawScale() > 0 ? t.drawScale() : 1;
+  int width = t.width(), height = t.height();
+  const std::vector<std::uint8_t>* pixels = &t.pixels();
+  std::vector<std::uint8_t> smaller;
+  if (scale < kFullSizeAbove) {
+    width = std::max(1, static_cast<int>(std::ceil(static_cast<float>(width) * scale)));
+    height = std::max(1, static_cast<int>(std::ceil(static_cast<float>(height) * scale)));
+    smaller = Downscale(*pixels, t.width(), t.height(), width, height);
+    pixels = &smaller;
+  } else {
+    scale = 1;
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               t.pixels().data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels->data());
+  uploadedBytes_ += pixels->size();
   GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
   GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -421,6 +523,24 @@ void GlRenderer::BindTexture(Texture* texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   t.gpuVersion = t.version();
+  t.gpuScale = scale;
+  t.ReleasePixels();  // a sourced texture makes them again if anyone asks
+}
+
+void GlRenderer::UploadAwaitingTextures() {
+  std::vector<std::weak_ptr<Texture>>& queue = TexturesAwaitingUpload();
+  auto start = std::chrono::steady_clock::now();
+  std::size_t done = 0;
+  // At least one a frame, so that a texture bigger than the budget still gets its turn.
+  while (done < queue.size() &&
+         (done == 0 || std::chrono::steady_clock::now() - start < kUploadBudget)) {
+    if (TexturePtr texture = queue[done].lock()) {
+      texture->awaitingUpload = false;
+      BindTexture(texture.get());
+    }
+    ++done;
+  }
+  queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) const {

@@ -30,6 +30,14 @@ class GlRenderer {
   // The back buffer's pixels, rows top first.
   std::vector<std::uint8_t> ReadPixels(int width, int height) const;
   int drawCalls() const { return drawCalls_; }  // of the last Draw
+  // Texture bytes sent to the GPU by this renderer so far. Each Draw first uploads the textures
+  // queued for it, within a budget (see TexturesAwaitingUpload).
+  std::size_t uploadedBytes() const { return uploadedBytes_; }
+  // With timing on, each Draw waits for the GPU after the world and after the UI, so that
+  // where a frame goes can be measured (slower; for measuring only).
+  void SetTiming(bool on) { timing_ = on; }
+  double worldMs() const { return worldMs_; }  // of the last Draw, with timing on
+  double uiMs() const { return uiMs_; }
 
  private:
   struct Program {
@@ -43,6 +51,7 @@ class GlRenderer {
                    std::string& error);
   void DrawPass(const CameraPass& pass);
   void DrawMeshes(const CameraPass& pass);
+  const std::vector<const MeshBatch*>& DrawingOrder(const std::vector<MeshBatch>& batches);
   void DrawSilhouettes(const CameraPass& pass);
   void DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count);
   void DrawQuads(const CameraPass& pass);
@@ -50,6 +59,9 @@ class GlRenderer {
   void BindTarget(RenderTexture* target);
   void UploadMesh(Mesh& mesh);
   void BindTexture(Texture* texture);
+  void Upload(Texture& texture);
+  void UploadAwaitingTextures();
+  void DeleteReleased();
   void EnsureQuadIndices(std::size_t quads);
 
   std::string shaderDir_;
@@ -60,7 +72,12 @@ class GlRenderer {
   std::size_t quadIndexCapacity_ = 0;
   unsigned uiVao_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;
   std::shared_ptr<Texture> white_;
+  std::vector<const MeshBatch*> drawingOrder_;
   int drawCalls_ = 0;
+  std::size_t uploadedBytes_ = 0;
+  unsigned contextId_ = 0;
+  bool timing_ = false;
+  double worldMs_ = 0, uiMs_ = 0;
 };
 
 }  // namespace engine

@@ -41,6 +41,7 @@ class Mesh {
   // Renderer-side state; opaque to everyone else.
   unsigned gpuVao = 0, gpuVertexBuffer = 0, gpuIndexBuffer = 0;
   std::uint64_t gpuVersion = 0;
+  float gpuRadius = 0;  // of the vertices around the origin, as last uploaded
 
  private:
   void AddVertex(Vec3 position, Vec3 normal, Vec2 uv);

@@ -40,16 +40,19 @@ namespace {
 TexturePtr SoftDot() {
   static TexturePtr dot = [] {
     constexpr int kSize = 32;
-    auto t = std::make_shared<Texture>(kSize, kSize);
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
-        float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
-        float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-        t->SetPixel(x, y, 255, 255, 255, static_cast<std::uint8_t>(a * 255));
+    return std::make_shared<Texture>(kSize, kSize, [](std::vector<std::uint8_t>& px) {
+      std::size_t i = 0;
+      for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x, i += 4) {
+          float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
+          float dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+          float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+          px[i] = px[i + 1] = px[i + 2] = 255;
+          px[i + 3] = static_cast<std::uint8_t>(a * 255);
+        }
       }
-    }
-    return t;
+      return true;
+    });
   }();
   return dot;
 }

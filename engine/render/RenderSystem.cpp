@@ -1,5 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
+#include <chrono>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/render/Texture.h"
 #include "engine/render/UiDrawList.h"
 
 namespace engine {
@@ -22,10 +24,23 @@ void RenderSystem::CaptureNextFrame(std::string path, std::function<void(bool)> 
   captures_.push_back({std::move(path), std::move(done)});
 }
 
+void RenderSystem::RecordFrames(bool on) {
+  recording_ = on;
+  if (renderer_) renderer_->SetTiming(on);
+}
+
 void RenderSystem::Render() {
-  if (!renderer_) return;
+  auto start = std::chrono::steady_clock::now();
+  std::size_t uploadedBefore = renderer_ ? renderer_->uploadedBytes() : 0;
+  if (!renderer_) {
+    DropTextureQueue();  // nothing is drawn: nothing is made
+    return;
+  }
   int width = window_->drawableWidth(), height = window_->drawableHeight();
-  renderer_->Draw(builder_.Build(width, height), CurrentUiDrawList());
+  auto building = std::chrono::steady_clock::now();
+  const RenderFrame& frame = builder_.Build(width, height);
+  auto built = std::chrono::steady_clock::now();
+  renderer_->Draw(frame, CurrentUiDrawList());
   if (overlay_) overlay_();
   if (!captures_.empty()) {
     const std::vector<std::uint8_t> pixels = renderer_->ReadPixels(width, height);
@@ -39,7 +54,19 @@ void RenderSystem::Render() {
   if (screenshotState_ == ScreenshotState::Pending && Time::frameCount() == screenshotFrame_) {
     TakeScreenshot(width, height);
   }
+  auto drawn = std::chrono::steady_clock::now();
   window_->Swap();
+  auto presented = std::chrono::steady_clock::now();
+  if (recording_) {
+    using Ms = std::chrono::duration<double, std::milli>;
+    double interval =
+        lastPresent_.time_since_epoch().count() ? Ms(presented - lastPresent_).count() : 0;
+    double update = Ms(start - Runtime::current().stepStart()).count();
+    records_.push_back({interval, update, Ms(drawn - start).count(), Ms(built - building).count(),
+                        renderer_->worldMs(), renderer_->uiMs(), renderer_->drawCalls(),
+                        renderer_->uploadedBytes() - uploadedBefore});
+  }
+  lastPresent_ = presented;
 }
 
 void RenderSystem::TakeScreenshot(int width, int height) {

@@ -2,6 +2,7 @@
 // Draws the frame: every camera by depth, then the UI draw list on top, then presents. Made
 // without a renderer it is the null back end of headless runs: it builds and draws nothing.
 // A screenshot asked for a frame is read back after that frame is drawn.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +36,23 @@ class RenderSystem : public EngineSystem {
   // whether it was written. The null back end draws no frame, so done is never called there.
   void CaptureNextFrame(std::string path, std::function<void(bool written)> done = {});
 
+  // One drawn frame as measured: from the previous present to this one, the part of it spent
+  // drawing (building the frame, the GL calls, the upload of new textures) and what was drawn.
+  struct FrameRecord {
+    double intervalMs = 0;
+    double updateMs = 0;  // the frame's step before drawing: input, physics, scripts, UI
+    double drawMs = 0;
+    double buildMs = 0;  // of drawMs: the frame's lists made on the CPU
+    double worldMs = 0;  // of drawMs: the cameras' passes drawn, GPU included
+    double uiMs = 0;     // of drawMs: the UI drawn, GPU included
+    int drawCalls = 0;
+    std::size_t uploadedBytes = 0;
+  };
+  // Keeps a record of every drawn frame from now on (for a frame-time log); the GPU is waited
+  // for between the parts of the frame, which costs a little.
+  void RecordFrames(bool on);
+  const std::vector<FrameRecord>& frameRecords() const { return records_; }
+
  private:
   void TakeScreenshot(int width, int height);
 
@@ -45,6 +63,9 @@ class RenderSystem : public EngineSystem {
     std::function<void(bool)> done;
   };
   FrameBuilder builder_;
+  bool recording_ = false;
+  std::vector<FrameRecord> records_;
+  std::chrono::steady_clock::time_point lastPresent_{};
   std::function<void()> overlay_;
   std::vector<Capture> captures_;
   std::string screenshotPath_;

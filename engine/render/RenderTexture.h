@@ -10,6 +10,15 @@ namespace engine {
 struct RenderTexture {
   RenderTexture(int width, int height)
       : width(width), height(height), color(std::make_shared<Texture>(width, height)) {}
+  ~RenderTexture() {
+    if (gpuFramebuffer) {
+      ReleasedGpuNames().push_back(
+          {color->gpuContext, gpuFramebuffer, ReleasedGpuName::kFramebuffer});
+      ReleasedGpuNames().push_back({color->gpuContext, gpuDepth, ReleasedGpuName::kRenderbuffer});
+    }
+  }
+  RenderTexture(const RenderTexture&) = delete;
+  RenderTexture& operator=(const RenderTexture&) = delete;
   int width;
   int height;
   TexturePtr color;  // its gpuId names the colour attachment once rendered

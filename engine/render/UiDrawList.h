@@ -27,10 +27,14 @@ struct UiDrawList {
   std::vector<UiVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<UiBatch> batches;
+  // An opaque element covers the whole screen (a loading overlay): the cameras' passes and what
+  // the UI drew before it are hidden, and left out.
+  bool coversScreen = false;
   void Clear() {
     vertices.clear();
     indices.clear();
     batches.clear();
+    coversScreen = false;
   }
 };
 

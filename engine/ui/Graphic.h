@@ -21,6 +21,12 @@ class Graphic : public Component {
   // Adds its triangles for the given rectangle (own units, pivot at the origin).
   virtual void Populate(UiMesh& mesh, const Rect& rect) = 0;
   virtual TexturePtr texture() const { return nullptr; }
+  // Screen pixels per pixel of its texture when drawn over the rectangle, whose units are
+  // unitsToPixels screen pixels; 0 when that is not one figure (no texture, a font atlas).
+  virtual float TexelScale(const Rect& /*rect*/, float /*unitsToPixels*/) const { return 0; }
+  // Whether it covers every pixel of its rectangle at its colour's opacity (no texture, no
+  // shape, no fill): what it covers when opaque need not be drawn.
+  virtual bool Solid() const { return false; }
   // Whether a hit inside the rectangle counts (shapes with holes may refuse).
   virtual bool HitLocal(Vec2 /*local*/, const Rect& /*rect*/) const { return true; }
 

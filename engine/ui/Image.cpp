@@ -65,6 +65,18 @@ void Image::Populate(UiMesh& mesh, const Rect& rect) {
   }
 }
 
+float Image::TexelScale(const Rect& rect, float unitsToPixels) const {
+  const Sprite& sprite = activeSprite();
+  if (!sprite.texture) return 0;
+  if (type == ImageType::Sliced) {
+    // The corners keep their density; the middle only stretches.
+    return unitsToPixels / std::max(sprite.pixelsPerUnit * pixelsPerUnitMultiplier, 1e-6f);
+  }
+  Vec2 texels = sprite.PixelSize();
+  return unitsToPixels * std::max(std::abs(rect.width) / std::max(texels.x, 1.0f),
+                                  std::abs(rect.height) / std::max(texels.y, 1.0f));
+}
+
 // The sprite's uv at a point of the rectangle: u left to right, v top (v0) to bottom (v1).
 Vec2 Image::UvAt(const Rect& rect, Vec2 p) const {
   float fx = rect.width != 0 ? (p.x - rect.x) / rect.width : 0;

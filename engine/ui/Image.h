@@ -42,6 +42,10 @@ class Image : public Graphic {
   void Awake() override;
   void Populate(UiMesh& mesh, const Rect& rect) override;
   TexturePtr texture() const override { return activeSprite().texture; }
+  float TexelScale(const Rect& rect, float unitsToPixels) const override;
+  bool Solid() const override {
+    return !activeSprite().texture && type == ImageType::Simple && shape == ImageShape::None;
+  }
 
  private:
   void Simple(UiMesh& mesh, const Rect& rect) const;

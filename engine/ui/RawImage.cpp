@@ -1,5 +1,8 @@
 #include "engine/ui/RawImage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/assets/FieldCodec.h"
 
 #include "engine/ui/Sprite.h"
@@ -14,6 +17,13 @@ ENGINE_REGISTER_COMPONENT(RawImage)
 
 void RawImage::Awake() {
   if (!textureRef && !texturePath.empty()) textureRef = sprites::LoadTexture(texturePath);
+}
+
+float RawImage::TexelScale(const Rect& rect, float unitsToPixels) const {
+  if (!textureRef) return 0;
+  float texelsX = std::max(std::abs(uvRect.z) * static_cast<float>(textureRef->width()), 1.0f);
+  float texelsY = std::max(std::abs(uvRect.w) * static_cast<float>(textureRef->height()), 1.0f);
+  return unitsToPixels * std::max(std::abs(rect.width) / texelsX, std::abs(rect.height) / texelsY);
 }
 
 void RawImage::Populate(UiMesh& mesh, const Rect& rect) {

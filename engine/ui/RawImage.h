@@ -18,6 +18,7 @@ class RawImage : public Graphic {
   void Awake() override;
   void Populate(UiMesh& mesh, const Rect& rect) override;
   TexturePtr texture() const override { return textureRef; }
+  float TexelScale(const Rect& rect, float unitsToPixels) const override;
 };
 
 }  // namespace engine

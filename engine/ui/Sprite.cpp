@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <vector>
 
 // Local copy of the decoder, PNG only, so it cannot clash with another module's.
 #define STB_IMAGE_STATIC
@@ -31,18 +33,23 @@ std::uint8_t Coverage(float signedDistance) {
 }
 
 TexturePtr WhiteShape(int size, float radius, float inset) {
-  auto texture = std::make_shared<Texture>(size, size);
-  float half = static_cast<float>(size) / 2;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      // Distance to a rounded square of the given corner radius, centred in the texture.
-      Vec2 p(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half);
-      Vec2 q = glm::abs(p) - Vec2(half - inset - radius);
-      float d = glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-      texture->SetPixel(x, y, 255, 255, 255, Coverage(d));
-    }
-  }
-  return texture;
+  return std::make_shared<Texture>(
+      size, size, [size, radius, inset](std::vector<std::uint8_t>& px) {
+        float half = static_cast<float>(size) / 2;
+        std::size_t i = 0;
+        for (int y = 0; y < size; ++y) {
+          for (int x = 0; x < size; ++x, i += 4) {
+            // Distance to a rounded square of the given corner radius, centred in the texture.
+            Vec2 p(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half);
+            Vec2 q = glm::abs(p) - Vec2(half - inset - radius);
+            float d =
+                glm::length(glm::max(q, Vec2(0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+            px[i] = px[i + 1] = px[i + 2] = 255;
+            px[i + 3] = Coverage(d);
+          }
+        }
+        return true;
+      });
 }
 
 }  // namespace
@@ -83,15 +90,28 @@ TexturePtr LoadTexture(const std::string& assetPath) {
     Log::Error("Texture path \"" + assetPath + "\" leaves the assets folder");
     return nullptr;
   }
+  // One texture per file, however many images show it, for as long as one of them lives.
+  static std::map<std::string, std::weak_ptr<Texture>> loaded;
+  std::string file = AssetFile(assetPath);
+  std::weak_ptr<Texture>& cached = loaded[file];
+  if (TexturePtr texture = cached.lock()) return texture;
+  // Only the header is read now; the pixels are decoded when the texture is first uploaded.
   int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(AssetFile(assetPath).c_str(), &w, &h, &channels, 4);
-  if (!data) {
+  if (!stbi_info(file.c_str(), &w, &h, &channels)) {
     Log::Error("Texture \"" + assetPath + "\" could not be read");
     return nullptr;
   }
-  auto texture = std::make_shared<Texture>(w, h);
-  std::copy(data, data + static_cast<std::size_t>(w) * h * 4, texture->pixels().begin());
-  stbi_image_free(data);
+  auto texture = std::make_shared<Texture>(w, h, [file, w, h](std::vector<std::uint8_t>& px) {
+    int fw = 0, fh = 0, fc = 0;
+    unsigned char* data = stbi_load(file.c_str(), &fw, &fh, &fc, 4);
+    bool ok = data && fw == w && fh == h;
+    if (ok) std::copy(data, data + px.size(), px.begin());
+    stbi_image_free(data);
+    if (!ok) Log::Error("Texture file " + file + " could not be decoded");
+    return ok;
+  });
+  cached = texture;
+  QueueForUpload(texture);
   return texture;
 }
 

@@ -2,7 +2,8 @@
 // A text label in the engine's font: UTF-8 text at a size in UI units, aligned in its rectangle,
 // wrapped at word boundaries when wrap is on, and with bestFit the largest size from minSize to
 // maxSize at which it fits. The text may carry the rich-text tags of RichText.h (size, colour,
-// bold); a line is as tall as its largest characters.
+// bold); a line is as tall as its largest characters. The layout is kept from frame to frame
+// and made again only when the text, its rectangle or a field that shapes it changes.
 #include <string>
 #include <vector>
 
@@ -42,16 +43,37 @@ class Text : public Graphic {
   struct Line {
     std::size_t begin = 0, end = 0;
   };
+  // A glyph quad as laid out, in the rectangle's units; its colour is applied when drawn.
+  struct PlacedGlyph {
+    Vec2 p0, p1, uv0, uv1;
+    std::uint32_t style;
+  };
+  // What the laid-out glyphs depend on; the layout is made again only when one of them changes.
+  struct LayoutKey {
+    std::string text;
+    Rect rect;
+    float fontSize = 0, minSize = 0, maxSize = 0, lineSpacing = 0;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = false, bestFit = false;
+    const Font* font = nullptr;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  // The parsed text, parsed again only when the text changed since the last call.
   const RichText& Parsed() const;
-  std::vector<Line> Layout(float size, float width) const;
-  float CharWidth(const Font& font, std::size_t index, float size) const;
-  float RangeWidth(std::size_t begin, std::size_t end, float size) const;
-  float LineScale(const Line& line) const;
-  bool Fits(float size, const Rect& rect) const;
+  std::vector<Line> Layout(const RichText& r, float size, float width) const;
+  float CharWidth(const Font& font, const RichText& r, std::size_t index, float size) const;
+  float RangeWidth(const RichText& r, std::size_t begin, std::size_t end, float size) const;
+  float LineScale(const RichText& r, const Line& line) const;
+  bool Fits(const RichText& r, float size, const Rect& rect) const;
+  float SizeFor(const RichText& r, const Rect& rect) const;
+  void Place(const Font& font, const RichText& r, const Rect& rect);
 
   mutable std::string parsedFrom_;
   mutable RichText parsed_;
   mutable bool parsedOnce_ = false;
+  LayoutKey laidOut_;
+  bool laidOutOnce_ = false;
+  std::vector<PlacedGlyph> glyphs_;
 };
 
 }  // namespace engine

@@ -353,11 +353,66 @@ void UiSystem::HandlePointer() {
 
 // --- drawing ----------------------------------------------------------------------------------
 
+namespace {
+
+float UnitsToPixels(const glm::mat3& m) {
+  return std::max(glm::length(Vec2(m[0])), glm::length(Vec2(m[1])));
+}
+
+// Notes the density a graphic draws its art at on its texture, for the renderer's upload.
+void NoteTexelScale(const Graphic& graphic, const UiRect& rect) {
+  TexturePtr texture = graphic.texture();
+  if (!texture || !texture->sourced()) return;
+  float scale = graphic.TexelScale(rect.rect(), UnitsToPixels(rect.localToScreen()));
+  if (scale > 0) texture->NoteDrawScale(scale);
+}
+
+}  // namespace
+
+void UiSystem::NoteArtScales() {
+  // Hidden screens too: their art is uploaded behind the loading screen, at the size it will be
+  // drawn, before they are first shown. Their rectangles are laid out again when shown.
+  struct Walk {
+    static void Visit(GameObject& object, const UiRect& parent) {
+      UiParts parts = PartsOf(object);
+      if (!parts.rect) return;
+      parts.rect->Layout(parent.rect(), parent.localToScreen());
+      if (parts.graphic) NoteTexelScale(*parts.graphic, *parts.rect);
+      for (Transform* child : object.transform().children())
+        Visit(child->gameObject(), *parts.rect);
+    }
+  };
+  for (const Ref<UiRoot>& ref : RootList()) {
+    UiRoot* root = ref.get();
+    if (!root || !root->isActiveAndEnabled() || root->nested()) continue;
+    auto* rect = First<UiRect>(*root->gameObject(), kRect);
+    if (!rect) continue;
+    rect->LayoutAsRoot(root->canvasSize(), root->scaleFactor());
+    for (Transform* child : root->transform().children()) Walk::Visit(child->gameObject(), *rect);
+  }
+}
+
 void UiSystem::Render() {
+  // New art waits for its upload; its density is known once the screens that show it are.
+  if (TexturesQueuedSoFar() != artScalesNotedAt_) {
+    NoteArtScales();
+    artScalesNotedAt_ = TexturesQueuedSoFar();
+  }
   Layout();
   UiDrawList& list = CurrentUiDrawList();
   list.Clear();
   BuildDrawList(list);
+}
+
+bool UiSystem::CoversScreen(const Element& e) {
+  if (e.clip.width > 0 || !e.graphic->Solid()) return false;
+  const glm::mat3& m = e.rect->localToScreen();
+  if (m[0][1] != 0 || m[1][0] != 0) return false;  // turned: not a screen-aligned box
+  Rect bounds = e.rect->ScreenBounds();
+  constexpr float kSlack = 0.5f;  // pixels
+  return bounds.x <= kSlack && bounds.y <= kSlack &&
+         bounds.x + bounds.width >= static_cast<float>(Screen::width()) - kSlack &&
+         bounds.y + bounds.height >= static_cast<float>(Screen::height()) - kSlack;
 }
 
 void UiSystem::BuildDrawList(UiDrawList& list) const {
@@ -367,6 +422,10 @@ void UiSystem::BuildDrawList(UiDrawList& list) const {
       Vec4 color = e.graphic->DrawColor();
       color.a *= e.alpha;
       if (color.a <= 0) continue;  // invisible hit areas cost no triangles
+      if (color.a >= 1 && CoversScreen(e)) {
+        list.Clear();  // all drawn so far is hidden under it
+        list.coversScreen = true;
+      }
       TexturePtr texture = e.graphic->texture();
       // Clip rectangles go to the renderer top-left based, like the vertices.
       Vec4 clip{0, 0, 0, 0};
@@ -381,6 +440,7 @@ void UiSystem::BuildDrawList(UiDrawList& list) const {
       }
       UiMesh mesh(list, e.rect->localToScreen(), screenHeight, color);
       e.graphic->Populate(mesh, e.rect->rect());
+      NoteTexelScale(*e.graphic, *e.rect);
       UiBatch& batch = list.batches.back();
       batch.indexCount = static_cast<std::uint32_t>(list.indices.size()) - batch.firstIndex;
     }

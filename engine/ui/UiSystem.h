@@ -6,7 +6,9 @@
 // same frame; the platform loop turns the fed input into the frame's state (Input::BeginFrame)
 // before the runtime steps. Hit tests use a layout made at that moment. The draw list is built in
 // Render: roots in sortOrder (then in the order they were enabled), elements in hierarchy order,
-// consecutive elements with the same texture and clip rectangle in one batch.
+// consecutive elements with the same texture and clip rectangle in one batch. Under an opaque
+// element that covers the screen (a loading overlay) nothing is drawn: not the elements before
+// it, nor the cameras' world (UiDrawList::coversScreen).
 //
 // An element takes hits when its object is active, its graphic is enabled and a raycast target,
 // its root is enabled, no enabled opacity group above it has hitTest off, and the point lies in
@@ -58,6 +60,10 @@ class UiSystem final : public EngineSystem {
   GameObject* selected() const { return selected_.get(); }
   bool dragging() const { return dragging_; }
 
+  // Notes on the textures of every element under the enabled roots, shown or hidden, the
+  // density they will be drawn at (see Texture::NoteDrawScale).
+  void NoteArtScales();
+
   // Fills a draw list from the last layout.
   void BuildDrawList(UiDrawList& list) const;
 
@@ -84,6 +90,8 @@ class UiSystem final : public EngineSystem {
   // Starts the next segment of this layout; returns its index.
   std::size_t OpenSegment(int sortOrder);
   void HandlePointer();
+  // An opaque element over the whole screen, square to it.
+  static bool CoversScreen(const Element& e);
   // The first object from `from` up to its root with a live handler of the event.
   static GameObject* Bubble(GameObject* from, std::uint32_t event);
   // Delivers the event to every live handler of it on the target, in component order.
@@ -99,6 +107,7 @@ class UiSystem final : public EngineSystem {
   Vec2 pressPosition_{0}, lastPosition_{0};
   bool dragging_ = false;
   bool pressActive_ = false;
+  std::uint64_t artScalesNotedAt_ = 0;  // TexturesQueuedSoFar at the last NoteArtScales
 };
 
 }  // namespace engine

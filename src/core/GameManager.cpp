@@ -54,6 +54,9 @@ void GameManager::OnInit() {
 
 void GameManager::OnWin() {
   state = State::WON;
+  // A won level stays won: a death's wait that is still running is dropped.
+  StopRoutine(pendingFail);
+  pendingFail = {};
   AudioManager::PlaySound("win");
   AudioManager::PlaySound("confetti-burst");
   VibrationManager::Win();
@@ -75,7 +78,7 @@ engine::Routine GameManager::FailAfterDelay(float seconds) {
 }
 
 void GameManager::FailUnlessFailed() {
-  if (state == State::FAILED) return;
+  if (state == State::FAILED || state == State::WON) return;
   EventManager::instance->Call(Progression::Fail(0, true));
 }
 

@@ -14,6 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 
 using engine::EndOfFrame;
 using engine::NextFrame;
@@ -240,6 +242,12 @@ Routine SceneTransitionManager::RevealAfterInit() {
     co_await WaitForSecondsRealtime{extraSceneLoadDelay};
   } else {
     co_await NextFrame{};
+  }
+  // The art the scene loaded is uploaded behind the overlay, a few textures a frame.
+  auto* render = engine::Runtime::current().FindSystem<engine::RenderSystem>();
+  if (render && render->rendering()) {
+    WaitUntil uploaded{[] { return engine::TexturesAwaitingUpload().empty(); }};
+    co_await uploaded;
   }
   FadeOverlay(0);
 }

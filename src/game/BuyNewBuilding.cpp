@@ -1,6 +1,8 @@
 #include "game/BuyNewBuilding.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "audio/AudioManager.h"
 #include "engine/assets/Instantiate.h"
@@ -63,17 +65,21 @@ void BuyNewBuilding::OnTriggerExit(engine::Collider& other) {
   waiteToGenerateStone = {};
 }
 
+// Each step moves the ring on by fillAmountStep and takes the stones that share of the price is
+// still owed (none in some steps of a cheap pad, several in each of a dear one), so a whole
+// purchase takes the price shown, over the same fifty steps whatever the price. With too few
+// stones the step takes them all and the ring shows the share they paid.
 engine::Routine BuyNewBuilding::PurchaseStep(ObjectRef player) {
   for (;;) {
     if (!player || !stackStones) co_return;
     int n = stackStones->GetStonesNum();
-    int c = static_cast<int>(fillAmountStep * static_cast<float>(price)) + 1;
-    int take = n < c ? n : c;
-    float grow =
-        n < c ? fillAmountStep * static_cast<float>(take) / static_cast<float>(c) : fillAmountStep;
-    setFill(fill() + grow);
-    int left = price - static_cast<int>(fill() * static_cast<float>(price)) - 1;
-    Labels::SetText(priceTex.get(), "X" + std::to_string(left));
+    float goal = fill() + fillAmountStep;
+    if (goal > 1 - 1e-4f) goal = 1;  // fifty sums of 0.02f fall just short of 1
+    int owed = std::min(price, StonesDueAt(goal)) - paid_;
+    int take = std::min(n, owed);
+    paid_ += take;
+    setFill(take < owed ? static_cast<float>(paid_) / static_cast<float>(price) : goal);
+    Labels::SetText(priceTex.get(), "X" + std::to_string(price - paid_));
     stackStones->RemoveGPStone(take);
     if (take > 0) AudioManager::PlayRisingGameSound("pay-tick");
     if (fill() >= 1) {
@@ -83,6 +89,12 @@ engine::Routine BuyNewBuilding::PurchaseStep(ObjectRef player) {
     if (n <= 0) co_return;
     co_await engine::WaitForSeconds{fillTimeStep};
   }
+}
+
+// A stone is paid as its share of the ring begins to fill; a share reached within rounding of
+// a whole stone counts as that stone.
+int BuyNewBuilding::StonesDueAt(float share) const {
+  return static_cast<int>(std::ceil(static_cast<double>(share) * price - 1e-4));
 }
 
 engine::Routine BuyNewBuilding::GenerateStone(ObjectRef player) {

@@ -36,12 +36,14 @@ class BuyNewBuilding : public engine::Component {
   engine::Routine GenerateStone(ObjectRef player);
   void SetNewBuilding(engine::GameObject& player);
   void NewBuildingSetting(engine::GameObject& player);
+  int StonesDueAt(float share) const;
   float fill() const { return fill_; }
   void setFill(float value);
 
   bool usable_ = true;
   bool bought_ = false;
   float fill_ = 0;
+  int paid_ = 0;  // stones paid so far; the label shows what is left of the price
 };
 
 // Sets up a friendly house raised in play for the leader's army.

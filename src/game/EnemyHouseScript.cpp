@@ -117,6 +117,18 @@ void EnemyHouseScript::CheckHouseForTag() {
   if (!anyOutside) gameObject()->setTag(Tags::RETURNED_ENEMY_HOUSE);
 }
 
+void EnemyHouseScript::DefenderGone(GameObject* defender) {
+  Gameplay::Remove(enemySoldiers, defender);
+  CheckHouseForTag();
+  if (!enemySoldiers.empty() || isWon || isFighting) return;
+  // The last one went while no fight was on (the leader had died or walked off): the house is
+  // won all the same, else it could be neither fought nor entered again.
+  EndFight();
+  if (player) {
+    if (auto* leader = player->GetComponent<PlayerMovement>()) leader->EndFight();
+  }
+}
+
 void EnemyHouseScript::RemoveHouseEnemyRefrence() {
   ChangeFightingState(false);
   for (const ObjectRef& member : inFightSoldiers) {
@@ -172,6 +184,9 @@ void EnemyHouseScript::SetSoldiersForWinAnim() {
 }
 
 void EnemyHouseScript::Destroy() {
+  // Hits of several soldiers in one frame may each find the health at 0: it falls once.
+  if (destroyed_) return;
+  destroyed_ = true;
   AudioManager::PlayGameSound("house-fall");
   SetSoldiersForWinAnim();
   if (player) {

@@ -38,6 +38,9 @@ class EnemyHouseScript : public engine::Component {
   void ChangeFightingState(bool fightState);
   void EndFight();
   void CheckHouseForTag();
+  // A defender is gone for good (killed or drowned): it leaves the list; a house left empty
+  // outside a fight is won.
+  void DefenderGone(engine::GameObject* defender);
   void Shake();
   void Destroy();
   void RemoveHouseEnemyRefrence();
@@ -47,4 +50,5 @@ class EnemyHouseScript : public engine::Component {
  private:
   engine::Routine BringOut(float stepTime);
   engine::Routine ShakeRoutine();
+  bool destroyed_ = false;
 };

@@ -51,7 +51,7 @@ void EnemyMovement::Chase(GameObject& goal) {
   // Moved and turned in one go: each change of a transform re-marks the whole stickman rig.
   engine::Transform& self = transform();
   engine::Vec3 target = goal.transform().position();
-  engine::Vec3 next = Gameplay::MoveTowards(self.position(), target, speed);
+  engine::Vec3 next = Gameplay::StepOnGround(self.position(), target, speed);
   self.SetPositionAndRotation(next, Gameplay::TurnTowardOnYAxis(self.rotation(), next, target));
 }
 
@@ -59,7 +59,7 @@ void EnemyMovement::WalkHome() {
   speed = Gameplay::RunSpeed(followSpeed);
   Rotate = false;
   if (stickmanAnimations) stickmanAnimations->PlayRunAnim();
-  transform().setPosition(Gameplay::MoveTowards(transform().position(), firstPos, speed));
+  transform().setPosition(Gameplay::StepOnGround(transform().position(), firstPos, speed));
   Gameplay::LookAtYAxis(transform(), firstPos);
   if (glm::distance(transform().position(), firstPos) <= 1) {
     returnToFirstPos = false;

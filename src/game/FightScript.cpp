@@ -72,6 +72,7 @@ void RaiseFailUnlessFailed() {
 
 void FightScript::Awake() {
   rig = GetComponent<engine::Rigidbody>();
+  Gameplay::LetOneSidePassThrough();
 }
 
 void FightScript::Start() {
@@ -153,10 +154,7 @@ void FightScript::KillATarget(GameObject* victim) {
   EnemyHouseScript* house = enemyHouse.get();
   if (victim->CompareTag(Tags::ENEMY)) {
     ActiveCoins(victim);
-    if (house) {
-      Gameplay::Remove(house->enemySoldiers, victim);
-      house->CheckHouseForTag();
-    }
+    if (house) house->DefenderGone(victim);
   } else if (victim->CompareTag(Tags::SOLDIER)) {
     if (followedMatrix) Gameplay::Remove(followedMatrix->allSoldiers, victim);
     if (house) Gameplay::Remove(house->inFightSoldiers, victim);
@@ -340,10 +338,8 @@ void FightScript::DestroyByFallingInWater(GameObject* victim) {
   if (!victim) return;
   EnemyHouseScript* house = enemyHouse.get();
   if (victim->CompareTag(Tags::ENEMY)) {
-    if (house) {
-      Gameplay::Remove(house->enemySoldiers, victim);
-      house->CheckHouseForTag();
-    }
+    // Its coins and stones sink with it.
+    if (house) house->DefenderGone(victim);
   } else if (victim->CompareTag(Tags::SOLDIER)) {
     if (followedMatrix) {
       Gameplay::Remove(followedMatrix->allSoldiers, victim);

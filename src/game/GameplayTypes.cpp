@@ -3,7 +3,10 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/assets/Layers.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 
 using engine::Quat;
 using engine::Vec3;
@@ -60,6 +63,62 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDelta) {
   float distance = glm::length(delta);
   if (distance <= maxDelta || distance == 0) return to;
   return from + delta / distance * maxDelta;
+}
+
+namespace {
+// What lies under a point, seen from above the roofs: ground, a house, or nothing (the sea).
+enum class Under { Nothing, Ground, House };
+Under WhatIsUnder(const Vec3& point) {
+  static const int kGround = engine::Layers::NameToIndex("Ground");
+  static const int kMask = 1 << kGround | 1 << engine::Layers::NameToIndex("Houses");
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(point + Vec3(0, kGroundProbeHeight, 0), Vec3(0, -1, 0), hit,
+                                kGroundProbeHeight + kGroundProbeDepth, kMask, false)) {
+    return Under::Nothing;
+  }
+  return hit.collider->gameObject()->layer() == kGround ? Under::Ground : Under::House;
+}
+}  // namespace
+
+bool OverGround(const Vec3& point) {
+  return WhatIsUnder(point) == Under::Ground;
+}
+
+namespace {
+// Room for a fighter's feet: his centre and the points a little beyond his body's radius all
+// over the ground, so he never stands on the rim where his round foot slides off. A house wall
+// is no rim: he may stand against it, as one hacking it must.
+bool Standable(const Vec3& p) {
+  constexpr float kFoot = 0.4f;
+  if (!OverGround(p)) return false;
+  for (Vec3 foot : {Vec3(kFoot, 0, 0), Vec3(-kFoot, 0, 0), Vec3(0, 0, kFoot), Vec3(0, 0, -kFoot)}) {
+    if (WhatIsUnder(p + foot) == Under::Nothing) return false;
+  }
+  return true;
+}
+}  // namespace
+
+Vec3 StepOnGround(const Vec3& from, const Vec3& to, float maxDelta) {
+  if (from.y < -0.1f || !OverGround(from)) return from;  // falling: steering cannot hold him
+  Vec3 next = MoveTowards(from, Vec3(to.x, from.y, to.z), maxDelta);
+  if (next == from || Standable(next)) return next;
+  // At the edge: slide along it on whichever axis keeps him on the ground, or wait there. One
+  // left on the rim by a shove may step in again.
+  bool onRim = !Standable(from);
+  for (Vec3 step : {next, Vec3(next.x, from.y, from.z), Vec3(from.x, from.y, next.z)}) {
+    if ((step != next && Standable(step)) || (onRim && OverGround(step))) return step;
+  }
+  return from;
+}
+
+void LetOneSidePassThrough() {
+  static const int kArmy = engine::Layers::NameToIndex("Army");
+  static const int kDefenders = engine::Layers::NameToIndex("Defenders");
+  static const int kLeader = engine::Layers::NameToIndex("Characters");
+  for (auto [a, b] : {std::pair{kArmy, kArmy}, {kDefenders, kDefenders}, {kLeader, kArmy}}) {
+    if (!engine::Physics::GetIgnoreLayerCollision(a, b))
+      engine::Physics::IgnoreLayerCollision(a, b);
+  }
 }
 
 Vec3 SmoothDamp(const Vec3& current, const Vec3& goal, Vec3& velocity, float smoothTime,

@@ -50,6 +50,19 @@ void LookAtYAxis(engine::Transform& transform, const engine::Vec3& point);
 engine::Quat TurnTowardOnYAxis(const engine::Quat& current, const engine::Vec3& from,
                                const engine::Vec3& point);
 engine::Vec3 MoveTowards(const engine::Vec3& from, const engine::Vec3& to, float maxDelta);
+// Whether a point stands over open ground: a tile of the "Ground" layer just below it and no
+// house on it.
+inline constexpr float kGroundProbeHeight = 4.0f;
+inline constexpr float kGroundProbeDepth = 1.5f;
+bool OverGround(const engine::Vec3& point);
+// A fighter's steering step toward a point: level (his height is the physics' own, so one
+// shoved off the ground falls as the leader does), never past the ground's edge (he slides along
+// it or waits there), and none at all once he is off the ground.
+engine::Vec3 StepOnGround(const engine::Vec3& from, const engine::Vec3& to, float maxDelta);
+// Fighters of one side pass through each other (the leader through his soldiers): a crowd that
+// presses on at a shore or round one enemy would otherwise shove its front rank into the sea.
+// Set once for the physics of the run; fighters of the two sides still meet solidly.
+void LetOneSidePassThrough();
 // Critically damped smoothing toward a goal; keeps its state in velocity.
 engine::Vec3 SmoothDamp(const engine::Vec3& current, const engine::Vec3& goal,
                         engine::Vec3& velocity, float smoothTime, float deltaTime);

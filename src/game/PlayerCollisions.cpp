@@ -61,13 +61,31 @@ void PlayerCollisions::EnterEnemyHouse(GameObject& other) {
 
 void PlayerCollisions::EnterReturnedEnemyHouse(GameObject& other) {
   auto* house = other.GetComponent<EnemyHouseScript>();
-  EnemyHouseScript* current = fightScript ? fightScript->enemyHouse.get() : nullptr;
-  if (!house || !current || current->enemySoldiers.empty() || !playerMovement) return;
+  if (!house || !fightScript || !followedMatrix || !playerMovement) return;
+  EnemyHouseScript* current = fightScript->enemyHouse.get();
+  // With no fight of his own left to go back to, the house he walks into becomes his fight:
+  // its defenders at home must always be reachable.
+  if ((!current || current->enemySoldiers.empty()) && !house->enemySoldiers.empty()) {
+    JoinFight(*house);
+    current = house;
+  }
+  if (!current || current->enemySoldiers.empty()) return;
   playerMovement->target = current->enemySoldiers.front();
   playerMovement->isInFight = true;
   house->ActiveEnemies();
   house->SetEnemyHouseToSoldiers();
   fightScript->GetReadyToFight(current->inFightSoldiers, current->enemySoldiers);
+}
+
+void PlayerCollisions::JoinFight(EnemyHouseScript& house) {
+  fightScript->followedMatrix = followedMatrix;
+  if (!Gameplay::Contains(playerMovement->enemyhouses, house.gameObject()))
+    playerMovement->enemyhouses.emplace_back(house.gameObject());
+  fightScript->SetInFightSoldiers(&house, followedMatrix->soldiersInFollow);
+  if (!Gameplay::Contains(house.inFightSoldiers, gameObject()))
+    house.inFightSoldiers.emplace_back(gameObject());
+  fightScript->enemyHouse = &house;
+  house.isFighting = false;  // the hand-over runs again for those who joined
 }
 
 void PlayerCollisions::HitEnemies(GameObject* enemy) {

@@ -9,6 +9,8 @@ class PlayerMovement;
 class ResourcesManager;
 class StackStones;
 
+class EnemyHouseScript;
+
 class PlayerCollisions : public engine::Component {
   ENGINE_COMPONENT(PlayerCollisions)
  public:
@@ -33,5 +35,6 @@ class PlayerCollisions : public engine::Component {
  private:
   void EnterEnemyHouse(engine::GameObject& house);
   void EnterReturnedEnemyHouse(engine::GameObject& house);
+  void JoinFight(EnemyHouseScript& house);
   void HackBuilding(engine::GameObject& house);
 };

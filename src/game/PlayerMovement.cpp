@@ -39,14 +39,15 @@ void PlayerMovement::Start() {
 }
 
 void PlayerMovement::Update() {
-  if (engine::Input::GetMouseButtonDown(0)) {
-    mouseIsDown = true;
-    if (followAfterFight && enemyhouses.empty() && followedMatrix) {
-      for (const ObjectRef& s : followedMatrix->allSoldiers)
+  if (engine::Input::GetMouseButtonDown(0)) mouseIsDown = true;
+  // A finger that held on through the fight leads the army on as well as a fresh press does.
+  if (mouseIsDown && followAfterFight && enemyhouses.empty() && followedMatrix) {
+    for (const ObjectRef& s : followedMatrix->allSoldiers) {
+      if (!Gameplay::Contains(followedMatrix->soldiersInFollow, s.get()))
         followedMatrix->soldiersInFollow.push_back(s);
-      followedMatrix->FormUp();
-      followAfterFight = false;
     }
+    followedMatrix->FormUp();
+    followAfterFight = false;
   }
   if (engine::Input::GetMouseButtonUp(0)) mouseIsDown = false;
   if (destroyableBuilding && fightScript &&
@@ -68,7 +69,10 @@ void PlayerMovement::FixedUpdate() {
   if (rig) rig->AddForce(direction * Gameplay::RunSpeed(speed), engine::ForceMode::VelocityChange);
   if (cameraMovement) cameraMovement->NewCameraPos();
 
-  if (mouseIsDown && (std::abs(v) > joystickSensitivity || std::abs(h) > joystickSensitivity)) {
+  bool steering =
+      mouseIsDown && (std::abs(v) > joystickSensitivity || std::abs(h) > joystickSensitivity);
+  // Pushing on into the building he is hacking is hacking it, not running on the spot.
+  if (steering && !PushesIntoBuilding(direction)) {
     SetAngle();
     SetAnimatorSpeed(std::max(std::abs(v), std::abs(h)));
     if (stickmanAnimations) stickmanAnimations->PlayRunAnim();
@@ -96,6 +100,12 @@ void PlayerMovement::ChooseAnimation() {
   } else {
     animations->PlayIdleAnim();
   }
+}
+
+bool PlayerMovement::PushesIntoBuilding(const Vec3& direction) const {
+  if (!destroyableBuilding) return false;
+  Vec3 toBuilding = destroyableBuilding->transform().position() - transform().position();
+  return direction.x * toBuilding.x + direction.z * toBuilding.z > 0;
 }
 
 void PlayerMovement::SetAngle() {

@@ -50,6 +50,7 @@ class PlayerMovement : public engine::Component {
 
  private:
   void SetAngle();
+  bool PushesIntoBuilding(const engine::Vec3& direction) const;
   bool CheckTargetToMove();
   void ChooseAnimation();
   void SetAnimatorSpeed(float value);

@@ -73,7 +73,7 @@ void SoldierMovement::FollowTarget(GameObject& goal, bool& skipToEnd) {
     }
   }
   transform().setPosition(
-      Gameplay::MoveTowards(transform().position(), goal.transform().position(), speed));
+      Gameplay::StepOnGround(transform().position(), goal.transform().position(), speed));
   if (Gameplay::Distance(*gameObject(), goal) > distanceToLookAtPlayer) {
     Gameplay::LookAtYAxis(transform(), goal.transform().position());
   } else if (isInFight) {
@@ -111,7 +111,7 @@ void SoldierMovement::WhenNotFighting() {
     if (animations) animations->PlayFightAnim();
   }
   Vec3 building = destroyableBuilding->transform().position();
-  transform().setPosition(Gameplay::MoveTowards(transform().position(), building, speed));
+  transform().setPosition(Gameplay::StepOnGround(transform().position(), building, speed));
   Gameplay::LookAtYAxis(transform(), building);
 }
 

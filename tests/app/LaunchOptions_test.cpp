@@ -36,6 +36,10 @@ TEST(AppLaunchOptions, ParsesEveryFlag) {
   EXPECT_EQ(shot.error, "");
   EXPECT_EQ(shot.options.screenshotPath, "a.png");
   EXPECT_EQ(shot.options.atFrame, 0);
+  auto timed = ParseLaunchOptions(Args({"--no-vsync", "--frame-log", "frames.txt"}));
+  EXPECT_FALSE(timed.options.vsync);
+  EXPECT_EQ(timed.options.frameLogPath, "frames.txt");
+  EXPECT_TRUE(ParseLaunchOptions(Args({})).options.vsync);
   auto sized = ParseLaunchOptions(Args({"--window", "1080x1920"}));
   EXPECT_EQ(sized.error, "");
   EXPECT_EQ(sized.options.windowWidth, 1080);
@@ -78,6 +82,9 @@ TEST(AppLaunchOptions, RejectsBadCommandLinesWithOneLine) {
       {{"--window", "0x1920"}, "bad value for --window: 0x1920"},
       {{"--window", "1080x"}, "bad value for --window: 1080x"},
       {{"--headless", "--window", "1080x1920"}, "--window cannot be used with --headless"},
+      {{"--frame-log"}, "--frame-log needs a value"},
+      {{"--headless", "--frame-log", "f.txt"},
+       "--frame-log needs a window; it cannot be used with --headless"},
       {{"--frames", "10", "--screenshot", "a.png", "--at-frame", "20"},
        "--at-frame is after the last frame (--frames)"},
   };

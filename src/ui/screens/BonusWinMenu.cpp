@@ -77,13 +77,17 @@ engine::Routine BonusWinMenu::ShowSequence() {
   co_await WaitForSecondsRealtime{0.3f};
   ShowPart(collectedGroup.get(), false, true, 1);
   co_await WaitForSecondsRealtime{0.5f};
-  ScreenParts::SetText(claimButton.get(), "Text", ClaimText());
-  ShowPart(claimButton.get(), false, true, 1);
-  co_await WaitForSecondsRealtime{3};
+  // Ten times nothing is nothing: with no gem collected there is no claim, only the way on.
+  if (collectedGems > 0) {
+    ScreenParts::SetText(claimButton.get(), "Text", ClaimText());
+    ShowPart(claimButton.get(), false, true, 1);
+    co_await WaitForSecondsRealtime{3};
+  }
   ShowPart(noThanksButton.get(), true, false, 1);
 }
 
 void BonusWinMenu::OnClaimPressed() {
+  if (collectedGems <= 0) return;
   engine::Ref<BonusWinMenu> self = this;
   ScreenAds::ShowRewardedAd("bonus-level", [self] {
     if (!self) return;
@@ -91,7 +95,8 @@ void BonusWinMenu::OnClaimPressed() {
     int gems = ClaimGems(self->collectedGems);
     if (EventManager::instance) EventManager::instance->Call(Events::Progression::AddGems(gems));
     Analytics::OnEarnGems(gems, Analytics::GemSource::BONUS_AD);
-    if (InventoryEffectsManager::instance && self->claimButton) {
+    // The shower shows gems paid; none are shown for none.
+    if (InventoryEffectsManager::instance && self->claimButton && gems > 0) {
       InventoryEffectsManager::instance->AddGems(ScreenParts::Position(self->claimButton.get()),
                                                  kClaimParticles);
     }

@@ -101,12 +101,19 @@ engine::Routine FailMenu::Countdown() {
                         .SetUpdate(true);
   }
   co_await engine::WaitForSecondsRealtime{SECOND_CHANCE_TIMEOUT};
-  if (reviveUseCount < MAX_REVIVE_USE_COUNT) {
-    if (engine::OpacityGroup* group = secondChance.get()) {
-      group->hitTest = false;
-      engine::TweenFade(*group, 0, 0.3f).SetUpdate(true);
-    }
+  if (reviveUseCount < MAX_REVIVE_USE_COUNT) WithdrawSecondChance();
+}
+
+void FailMenu::WithdrawSecondChance() {
+  if (engine::OpacityGroup* group = secondChance.get()) {
+    group->hitTest = false;
+    engine::TweenFade(*group, 0, 0.3f).SetUpdate(true);
   }
+}
+
+bool FailMenu::SecondChanceOnOffer() const {
+  const engine::OpacityGroup* group = secondChance.get();
+  return group && group->hitTest && group->alpha > 0;
 }
 
 void FailMenu::KillCircleAnimation() {
@@ -133,7 +140,15 @@ void FailMenu::OnRestartPressed() {
   }
 }
 
+// A back press while the second chance is on offer declines the offer only, so one stray press
+// cannot throw it away; once it has run out or been declined, back restarts like the button.
 bool FailMenu::HandleBackButton() {
-  OnRestartPressed();
+  if (SecondChanceOnOffer()) {
+    KillCircleAnimation();
+    StopAllRoutines();
+    WithdrawSecondChance();
+  } else {
+    OnRestartPressed();
+  }
   return true;
 }

@@ -47,5 +47,7 @@ class FailMenu : public UiElement {
  private:
   void Show(const Events::Progression::Fail& fail);
   engine::Routine Countdown();
+  void WithdrawSecondChance();
+  bool SecondChanceOnOffer() const;
   bool listening_ = false;
 };

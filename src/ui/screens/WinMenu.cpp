@@ -94,6 +94,7 @@ void WinMenu::OnShow(const std::any& data) {
 
 void WinMenu::Show(const Progression::Win& win) {
   StopAllRoutines();
+  win_ = win;
   wasChallenge = InChallenge();
 
   banner = ScreenParts::Child(*this, "Banner");
@@ -137,7 +138,8 @@ void WinMenu::Show(const Progression::Win& win) {
   shouldShowChestRoom = false;
   shouldShowSkinOffer = ScreenOffers::ShouldShowSkinOffer();
 
-  if (wasChallenge && !Challenges()->WasCurrentChallengeFinishedForFirstTime()) {
+  paysReward_ = !wasChallenge || Challenges()->WasCurrentChallengeFinishedForFirstTime();
+  if (!paysReward_) {
     StartRoutine(RestartAfter(1.7f));
   } else {
     StartRoutine(RewardSequence(win));
@@ -307,6 +309,23 @@ void WinMenu::ShowSkinOffer() {
 void WinMenu::OnSkinOfferDeclined() {
   if (engine::OpacityGroup* offer = skinOffer.get()) Ui::Hide(*offer, false, true, 1);
   RestartGameScene();
+}
+
+// Back takes the plain reward and goes on, declining whatever is offered; a reward already being
+// paid goes on by itself.
+bool WinMenu::HandleBackButton() {
+  if (skinOffer && skinOffer->gameObject()->activeSelf()) {
+    OnSkinOfferDeclined();
+  } else if (rewardsButtonPressed || claimButtonPressed) {
+    return true;
+  } else if (win_.reward > 0 && paysReward_) {
+    StopAllRoutines();  // the buttons still to come would offer what is now taken
+    levelRewardGems = WinReward::LevelRewardGems(win_.reward, win_.perfect, win_.perfectReward);
+    OnGetRewardsPressed();
+  } else {
+    OnNextPressed();
+  }
+  return true;
 }
 
 void WinMenu::OnChestRoomButtonPressed() {

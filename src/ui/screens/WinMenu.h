@@ -45,6 +45,7 @@ class WinMenu : public UiElement {
 
   bool OnShowRequiresData() override { return true; }
   void OnShow(const std::any& data) override;
+  bool HandleBackButton() override;
 
   void OnGetRewardsPressed();
   void OnClaimPressed();
@@ -72,4 +73,6 @@ class WinMenu : public UiElement {
   void ShowSkinOffer();
   engine::Routine ShowTexts(float delay);
   bool bound_ = false;
+  Events::Progression::Win win_{0, false, 0};
+  bool paysReward_ = true;  // false for a challenge finished before: it only goes on
 };

@@ -69,6 +69,38 @@ TEST_F(UiDrawing, BatchesFollowRootOrderAndBreakOnTextureChanges) {
   EXPECT_EQ(list.batches[2].firstIndex, 12u + 54u);
 }
 
+// An opaque overlay over the whole screen hides the world and what the UI drew before it; only
+// a plain, screen-sized, fully opaque box does.
+TEST_F(UiDrawing, AnOpaqueScreenOverlayLeavesOutWhatItHides) {
+  struct Case {
+    const char* name;
+    void (*shape)(GameObject* overlay);
+    bool covers;
+  };
+  const Case cases[] = {
+      {"opaque, screen-sized", [](GameObject*) {}, true},
+      {"half transparent",
+       [](GameObject* o) { o->GetComponent<Image>()->color.a = 0.5f; }, false},
+      {"rounded corners",
+       [](GameObject* o) { o->GetComponent<Image>()->SetSprite(sprites::RoundedRect(8)); },
+       false},
+      {"smaller than the screen",
+       [](GameObject* o) { o->GetComponent<UiRect>()->sizeDelta = {-2, 0}; }, false},
+  };
+  for (const Case& c : cases) {
+    GameObject* canvas = Root("Canvas" + std::string(c.name));
+    Element(canvas, "Below");
+    GameObject* overlay = Element(canvas, "Overlay");
+    RectOf(overlay).SetStretch();
+    c.shape(overlay);
+    Element(canvas, "Above", {50, 50});
+    const UiDrawList& list = Draw();
+    EXPECT_EQ(list.coversScreen, c.covers) << c.name;
+    EXPECT_EQ(list.vertices.size(), c.covers ? 8u : 12u) << c.name;  // four per quad
+    canvas->SetActive(false);
+  }
+}
+
 TEST_F(UiDrawing, FillsCoverTheirShareOfTheRectangle) {
   struct Case {
     FillMethod method;

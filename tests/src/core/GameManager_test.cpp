@@ -164,4 +164,23 @@ TEST_F(GameManagerTest, RestartRestartsTheGameScene) {
   EXPECT_EQ(game->GetState(), State::READY_TO_PLAY);
 }
 
+TEST_F(GameManagerTest, AWonLevelStaysWonWhateverDeathCameBefore) {
+  Record<Progression::Fail>();
+  // The leader fell within the second before a skip's win; then he drowns after it.
+  bus->Call<Progression::Start>();
+  game->FailAfter(1);
+  Step(30);
+  bus->Call<Progression::SkipLevel>();
+  Step(60);
+  game->FailUnlessFailed();
+  EXPECT_EQ(Count(Progression::Fail::kName), 0);
+  EXPECT_EQ(game->GetState(), State::WON);
+  // The next level's death fails as before.
+  bus->Call<Core::Init>();
+  bus->Call<Progression::Start>();
+  game->FailAfter(1);
+  Step(61);
+  EXPECT_EQ(Count(Progression::Fail::kName), 1);
+}
+
 }  // namespace

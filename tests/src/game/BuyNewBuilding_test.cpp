@@ -35,32 +35,64 @@ class BuyNewBuildingTest : public GameplayTest {
     return labels;
   }
 
+  // A fresh level whose pad asks for this price.
+  void SetPrice(int price) {
+    engine::Destroy(level);
+    Steps(1);
+    LoadLevel(3);
+    pad = &Get<BuyNewBuilding>("Pad");
+    stack = leader->GetComponent<StackStones>();
+    Labels::SetText(pad->priceTex.get(), std::to_string(price));
+    Steps(1);
+    stack->AtStart();  // stones enough for the dearest
+    ASSERT_EQ(pad->price, price);
+  }
+  float Fill() const { return Labels::Fill(pad->greenBorder.get()); }
+
   BuyNewBuilding* pad = nullptr;
   StackStones* stack = nullptr;
 };
 
-TEST_F(BuyNewBuildingTest, PriceTwentyCompletesAtTheFiftyFirstStep) {
-  ASSERT_EQ(pad->price, 20);
-  EXPECT_EQ(Price(), "X20");
-  ASSERT_EQ(stack->GetStonesNum(), 100);
-  std::vector<std::string> labels = StandOnPad(150);
-
-  const std::vector<std::string> first = {"X19", "X19", "X18", "X18", "X18", "X17",
-                                          "X17", "X16", "X16", "X16", "X15"};
-  ASSERT_GE(labels.size(), first.size());
-  EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 11), first);
-  EXPECT_EQ(labels.size(), 51u) << "fifty additions of 0.02f stay just below 1";
-  EXPECT_EQ(stack->GetStonesNum(), 100 - 51);
-  EXPECT_TRUE(pad->bought());
-  EXPECT_TRUE(pad->building->activeInHierarchy());
-  EXPECT_FALSE(pad->wreckage->activeSelf());
-  EXPECT_FALSE(pad->canvas->activeSelf());
-
+// The price shown is the price paid: the label counts down every stone taken, and the ring
+// fills in fifty steps of 0.02 s whatever the price (a cheap pad takes no stone in some steps,
+// a dear one several in each).
+TEST_F(BuyNewBuildingTest, AWholePurchaseTakesThePriceShownInFiftySteps) {
+  for (int price : {20, 10, 80, 137}) {
+    SetPrice(price);
+    const int before = stack->GetStonesNum();
+    Teleport(*leader, pad->transform().position());
+    int steps = 0;
+    int firstStep = -1;
+    while (!pad->bought() && steps < 200) {
+      Steps(1);
+      ++steps;
+      int taken = before - stack->GetStonesNum();
+      if (taken > 0 && firstStep < 0) firstStep = steps;
+      ASSERT_EQ(Price(), "X" + std::to_string(price - taken)) << "price " << price;
+      EXPECT_NEAR(Fill(), static_cast<float>(taken) / price, 1.0f / price + 1e-4f);
+    }
+    EXPECT_EQ(before - stack->GetStonesNum(), price);
+    EXPECT_NEAR(steps - firstStep + 1, 50, 1) << "price " << price;
+    EXPECT_TRUE(pad->building->activeInHierarchy());
+    EXPECT_FALSE(pad->wreckage->activeSelf());
+    EXPECT_FALSE(pad->canvas->activeSelf());
+  }
   // A bought pad ignores the leader.
+  const int left = stack->GetStonesNum();
   Teleport(*leader, engine::Vec3(0));
   Steps(2);
   EXPECT_TRUE(StandOnPad(20).empty());
-  EXPECT_EQ(stack->GetStonesNum(), 49);
+  EXPECT_EQ(stack->GetStonesNum(), left);
+}
+
+// Too few stones: he pays what he has, the ring shows that share, and the purchase waits.
+TEST_F(BuyNewBuildingTest, TooFewStonesPayTheirShareAndTheRingShowsIt) {
+  stack->RemoveGPStone(stack->GetStonesNum() - 7);
+  StandOnPad(150);
+  EXPECT_EQ(stack->GetStonesNum(), 0);
+  EXPECT_EQ(Price(), "X13");
+  EXPECT_NEAR(Fill(), 7.0f / 20, 1.0f / 20) << "at most a stone's share behind what was paid";
+  EXPECT_FALSE(pad->bought());
 }
 
 TEST_F(BuyNewBuildingTest, LeavingStopsThePaymentAndComingBackResumes) {
@@ -73,7 +105,7 @@ TEST_F(BuyNewBuildingTest, LeavingStopsThePaymentAndComingBackResumes) {
   Steps(20);
   EXPECT_EQ(stack->GetStonesNum(), left) << "no payment off the pad";
   StandOnPad(150);
-  EXPECT_EQ(100 - stack->GetStonesNum(), 51) << "the fill reached so far stays";
+  EXPECT_EQ(100 - stack->GetStonesNum(), 20) << "the fill reached so far stays";
   EXPECT_TRUE(pad->bought());
 }
 

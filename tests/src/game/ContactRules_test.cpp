@@ -203,17 +203,19 @@ class ReturnedHouseTest : public GameplayTest, public testing::WithParamInterfac
   EnemyHouseScript* b = nullptr;
 };
 
-TEST_P(ReturnedHouseTest, EnteringRestartsTheFightOnlyWithDefendersLeftInTheCurrentHouse) {
+TEST_P(ReturnedHouseTest, EnteringRestartsAFightWhereverDefendersAreLeft) {
   const bool emptied = GetParam();
   auto& movement = *leader->GetComponent<PlayerMovement>();
   ObjectRef firstOfA = emptied ? ObjectRef() : a->enemySoldiers.front();
   InFrontOf(*b);
   Seconds(1);
   if (emptied) {
-    EXPECT_FALSE(movement.target);
-    EXPECT_FALSE(movement.isInFight);
-    EXPECT_FALSE(b->isFighting);
-    EXPECT_EQ(Outside(*b), 0) << "nobody comes out";
+    // Nothing left to go back to at A: B becomes his fight, or its defenders would stay inside
+    // for good.
+    EXPECT_EQ(leader->GetComponent<FightScript>()->enemyHouse.get(), b);
+    EXPECT_TRUE(movement.isInFight);
+    EXPECT_TRUE(b->isFighting);
+    EXPECT_EQ(Outside(*b), 2) << "its defenders come out";
     EXPECT_FALSE(a->isWon) << "the current house is not ended by the entry";
     EXPECT_EQ(a->gameObject()->tag(), Tags::UNTAGGED);
   } else {

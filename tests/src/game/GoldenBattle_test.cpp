@@ -23,7 +23,7 @@ namespace {
 
 using gameplay_test::GameplayTest;
 
-constexpr std::uint64_t kGoldenHash = 0xDE837E0512E17E4CULL;
+constexpr std::uint64_t kGoldenHash = 0x4A4C6ED16A94E07BULL;
 constexpr int kBattleTicks = 600;
 constexpr int kCheckpointTicks = 100;
 

@@ -10,6 +10,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/VariableJoystick.h"
+#include "game/EnemyHouseScript.h"
 #include "src/game/GameplayFixture.h"
 
 namespace {
@@ -92,6 +93,29 @@ TEST_F(PlayerMovementTest, AFullDeflectionTurnsTowardTheMoveAndRunsAtItsSpeed) {
   Steps(5);
   EXPECT_GT(leader->transform().position().x, before.x);
   EXPECT_NE(Anim().currentState(), "Slow Run");
+}
+
+// A lone leader hacking an emptied house keeps hacking while the finger holds him against it;
+// steering away runs.
+TEST_F(PlayerMovementTest, PushingIntoTheBuildingHeIsHackingHacksIt) {
+  auto& house = Get<EnemyHouseScript>("Enemy House");
+  house.gameObject()->setTag(Tags::EMPTY_ENEMY_HOUSE);  // won: its door is shut
+  house.bigCollider->setEnabled(false);
+  Vec3 middle = house.middlePoint->transform().position();
+  Teleport(*leader, middle + Vec3(-2.2f, 0, 0));
+  movement->destroyableBuilding = house.middlePoint;
+  movement->fightDistance = 2.2f;
+  struct Case {
+    Vec2 deflection;
+    bool hacks;
+  };
+  for (const Case& c : {Case{{0.8f, 0}, true}, Case{{-0.8f, 0}, false}}) {
+    Teleport(*leader, middle + Vec3(-2.2f, 0, 0));
+    Hold(c.deflection);
+    Steps(3);
+    EXPECT_EQ(Anim().currentState().rfind("Fight", 0) == 0, c.hacks)
+        << Anim().currentState() << " with deflection " << c.deflection.x;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/screens/FailMenu.h"
 
+#include "core/SceneTransitionManager.h"
+#include "core/events/CoreEvents.h"
 #include "engine/core/Time.h"
 #include "src/ui/ScreenFixture.h"
 
@@ -76,4 +78,33 @@ TEST_F(FailMenuTest, TheOfferExpiresAfterTenUnscaledSeconds) {
   Tap(menu, "SecondChance/AdButton");
   EXPECT_EQ(revives, 0);
   engine::Time::setTimeScale(1);
+}
+
+// One back press must not throw the second chance away: while it is on offer, back only
+// declines it; after that (or once it ran out), back restarts like the decline button.
+TEST_F(FailMenuTest, TheBackKeyDeclinesTheOfferBeforeItRestarts) {
+  engine::GameObject::Create("Transition")->AddComponent<SceneTransitionManager>();
+  int restarts = 0;
+  bus->AddListener<Events::Core::End>(this, [&] { ++restarts; });
+  struct Case {
+    float waitFirst;  // unscaled seconds before the first press
+    int restartsAfterFirst;
+  };
+  for (const Case& c : {Case{0.5f, 0}, Case{10.5f, 1}}) {
+    restarts = 0;
+    bus->Call<Progression::Start>();
+    Show(40, true);
+    Seconds(c.waitFirst);
+    EXPECT_TRUE(menu->HandleBackButton());
+    Seconds(1);
+    EXPECT_EQ(restarts, c.restartsAfterFirst) << "first press after " << c.waitFirst << " s";
+    EXPECT_FALSE(PartOf<engine::OpacityGroup>(menu, "SecondChance")->hitTest);
+    Tap(menu, "SecondChance/AdButton");
+    EXPECT_EQ(revives, 0) << "a declined offer takes no tap";
+    if (restarts == 0) {
+      menu->HandleBackButton();
+      Seconds(1);
+      EXPECT_EQ(restarts, 1);
+    }
+  }
 }

@@ -66,3 +66,27 @@ TEST_F(WinMenuTest, TheBonusWinClaimAddsNineTimesTheCollectedGems) {
   EXPECT_EQ(credited, (std::vector<int>{63}));
   EXPECT_FALSE(bonus->Showing());
 }
+
+TEST_F(WinMenuTest, ABonusWinOfNothingOffersNoClaimAndShowsNoGems) {
+  auto* bonus = Build<BonusWinMenu>("ui/screens/BonusWinMenu");
+  gems->currentLevelGemsCollected = 0;
+  bonus->OnShow();
+  Seconds(3);
+  EXPECT_FALSE(Part(bonus, "ClaimButton")->activeInHierarchy());
+  EXPECT_TRUE(Part(bonus, "NoThanksButton")->activeInHierarchy()) << "the way on comes at once";
+  bonus->OnClaimPressed();  // a stray claim pays nothing and shows nothing
+  EXPECT_TRUE(credited.empty());
+}
+
+// Back takes the plain reward, whether the buttons are up yet or not, and only once.
+TEST_F(WinMenuTest, TheBackKeyTakesThePlainReward) {
+  for (float wait : {0.2f, 2.6f}) {
+    credited.clear();
+    menu->OnShow(std::any(Progression::Win(40, true, 15)));
+    Seconds(wait);
+    EXPECT_TRUE(menu->HandleBackButton());
+    EXPECT_TRUE(menu->HandleBackButton());
+    Seconds(2);
+    EXPECT_EQ(credited, (std::vector<int>{55})) << "back after " << wait << " s";
+  }
+}
