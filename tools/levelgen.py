@@ -329,18 +329,27 @@ def particles(name, colour, end_colour, **settings):
         comp("ParticleSystem", startColor=colour, endColor=end_colour, **settings)])
 
 
+# Effects burst for their short duration: an emission rate of 0 would show nothing at all.
 def blood_template():
-    return particles("Blood", [0.85, 0.05, 0.05, 1], [0.5, 0, 0, 0], emissionRate=0,
-                     maxParticles=24, startLifetime=0.6, startSpeed=3, startSize=0.12,
+    return particles("Blood", [0.85, 0.05, 0.05, 1], [0.5, 0, 0, 0], emissionRate=90,
+                     maxParticles=24, startLifetime=0.6, startSpeed=3, startSize=0.16,
                      gravityModifier=1, shapeRadius=0.2, playOnAwake=True, looping=False,
                      duration=0.2)
 
 
 def splash_template():
-    return particles("Splash", [0.8, 0.92, 1, 1], [0.6, 0.85, 1, 0], emissionRate=0,
-                     maxParticles=40, startLifetime=0.8, startSpeed=5, startSize=0.25,
-                     gravityModifier=1.5, shapeRadius=0.5, playOnAwake=True, looping=False,
+    return particles("Splash", [1, 1, 1, 1], [0.7, 0.9, 1, 0], emissionRate=320,
+                     maxParticles=100, startLifetime=1.0, startSpeed=9, startSize=0.7,
+                     gravityModifier=1.3, shapeRadius=0.8, playOnAwake=True, looping=False,
                      duration=0.3)
+
+
+def death_puff_template():
+    """What a fighter leaves as he falls: a puff of white smoke that rises and fades."""
+    return particles("DeathPuff", [1, 1, 1, 0.95], [0.75, 0.8, 0.9, 0], emissionRate=260,
+                     maxParticles=50, startLifetime=0.7, startSpeed=4.5, startSize=0.4,
+                     gravityModifier=-0.2, shapeRadius=0.4, playOnAwake=True, looping=False,
+                     duration=0.2)
 
 
 GEM = [0.3, 0.85, 1.0, 1]
@@ -350,7 +359,7 @@ KEY = [1.0, 0.78, 0.2, 1]
 def prop_template(kind, model, effect_colour):
     """A pickup the leader collects by walking into it: a trigger, the "Model" and the burst
     shown when it is picked up ("CollectEffect")."""
-    effect = particles("CollectEffect", effect_colour, effect_colour[:3] + [0], emissionRate=0,
+    effect = particles("CollectEffect", effect_colour, effect_colour[:3] + [0], emissionRate=80,
                        maxParticles=16, startLifetime=0.5, startSpeed=3, startSize=0.18,
                        gravityModifier=0.5, shapeRadius=0.3, playOnAwake=True, looping=False,
                        duration=0.2)
@@ -394,6 +403,7 @@ def shared_templates():
         "Wreckage": wreckage_template(),
         "Blood": blood_template(),
         "Splash": splash_template(),
+        "DeathPuff": death_puff_template(),
     }
 
 

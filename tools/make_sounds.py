@@ -186,6 +186,104 @@ def fail(rng):
     return normalise(out, 0.75)
 
 
+def soldier_join(rng):
+    """Two quick plucks going up, over a short puff: a soldier falls in."""
+    out = scale(noise(0.08, rng, 0.004, 40, 0.7), 0.35)
+    place(tone(note("G5"), 0.09, 0.002, 35, BELL), 0.0, out)
+    place(tone(note("D6"), 0.14, 0.002, 26, BELL), 0.05, out)
+    return normalise(out, 0.95)
+
+
+def pay_tick(rng):
+    """A short wooden tick; the game raises its pitch stone by stone."""
+    out = tone(1250, 0.05, 0.0008, 90, ((1, 1.0), (2.7, 0.3)))
+    place(scale(noise(0.012, rng, 0.0003, 300, 0.2), 0.4), 0.0, out)
+    return normalise(out, 0.95)
+
+
+def key_pickup(rng):
+    out = []
+    for i, name in enumerate(("E6", "G#6", "B6", "E7")):
+        place(scale(tone(note(name), 0.35, 0.002, 9, BELL), 1.0 - 0.12 * i), 0.06 * i, out)
+    for _ in range(8):
+        place(scale(tone(rng.uniform(4000, 6500), 0.04, 0.001, 80), 0.15), rng.uniform(0.1, 0.4), out)
+    return normalise(out, 0.95)
+
+
+def heartbeat(rng):
+    """Lub-dub: two low thumps, the fail menu repeats it while its offer runs."""
+    out = []
+    for at, freq, gain in ((0.0, 62, 1.0), (0.2, 55, 0.75)):
+        place(scale(tone(freq, 0.22, 0.004, 18, SOFT, glide=-0.35), gain), at, out)
+    place(silence(0.05), 0.42, out)
+    return normalise(out, 0.95)
+
+
+def splash(rng):
+    """A body hitting the water: a dull plunge, then spray falling back."""
+    out = scale(noise(0.5, rng, 0.003, 7, 0.75), 0.9)
+    place(scale(tone(180, 0.25, 0.002, 14, SOFT, glide=-0.6), 0.6), 0.0, out)
+    place(scale(noise(0.35, rng, 0.02, 9, 0.3), 0.35), 0.12, out)
+    for _ in range(10):
+        place(scale(tone(rng.uniform(700, 1600), 0.05, 0.002, 60, SOFT, glide=0.4), 0.2), rng.uniform(0.1, 0.45), out)
+    return normalise(out, 0.95)
+
+
+def looped(seconds, parts):
+    """Mixes (track, at) pairs into a buffer of the given length, wrapping what runs past its end
+    back to the start, so the loop has no seam."""
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    for track, at in parts:
+        start = int(at * RATE)
+        for i, v in enumerate(track):
+            out[(start + i) % n] += v
+    return out
+
+
+def sea(rng):
+    """Surf: dull noise swelling and ebbing in slow waves, eight seconds that loop."""
+    seconds = 8.0
+    n = int(seconds * RATE)
+    out, low, lower = [], 0.0, 0.0
+    for i in range(n):
+        t = i / RATE
+        swell = 0.55 + 0.45 * math.sin(2 * math.pi * t / 4.0) ** 2  # a wave every 4 s
+        low = 0.93 * low + 0.07 * rng.uniform(-1, 1)
+        lower = 0.995 * lower + 0.005 * rng.uniform(-1, 1)
+        out.append((low * 0.8 + lower * 4) * swell)
+    # The noise itself does not loop: cross-fade its last half second into its start.
+    fade = int(0.5 * RATE)
+    for i in range(fade):
+        w = i / fade
+        out[i] = out[i] * w + out[n - fade + i] * (1 - w)
+    return normalise(out[: n - fade], 0.9)
+
+
+def music(rng):
+    """Our theme: eight bars at 112 beats a minute on C, A minor, F and G, with bass, soft
+    chords, a plucked tune and a light beat. The bars wrap around, so it loops without a seam."""
+    beat = 60 / 112
+    bars = 8
+    parts = []
+    chords = [("C3", "C4 E4 G4"), ("A2", "A3 C4 E4"), ("F2", "F3 A3 C4"), ("G2", "G3 B3 D4")] * 2
+    tune = ["E5 G5 C6 G5", "E5 C5 E5 A5", "F5 A5 C6 A5", "G5 B5 D6 B5",
+            "C6 B5 G5 E5", "A5 G5 E5 C5", "A5 C6 F5 A5", "G5 D5 B4 D5"]
+    for bar, ((root, chord), line) in enumerate(zip(chords, tune)):
+        at = bar * 4 * beat
+        for b in (0, 2, 2.5):
+            parts.append((scale(tone(note(root), beat * 1.2, 0.004, 5, SOFT), 0.55), at + b * beat))
+        for name in chord.split():
+            parts.append((scale(tone(note(name), 4 * beat, 0.15, 0.9, SOFT, vibrato=0.003), 0.13), at))
+        for k, name in enumerate(line.split()):
+            parts.append((scale(tone(note(name), beat * 1.5, 0.003, 7, BELL), 0.22), at + k * beat))
+        for b in range(4):
+            kick = tone(70, 0.18, 0.002, 22, SOFT, glide=-0.5)
+            parts.append((scale(kick, 0.5 if b % 2 == 0 else 0.3), at + b * beat))
+            parts.append((scale(noise(0.04, rng, 0.0005, 110, 0.1), 0.1), at + (b + 0.5) * beat))
+    return normalise(looped(bars * 4 * beat, parts), 0.9)
+
+
 # name -> (recipe, format)
 SOUNDS = {
     "click": (click, "wav"),
@@ -201,24 +299,35 @@ SOUNDS = {
     "confetti-burst": (confetti, "wav"),
     "win": (win, "ogg"),
     "fail": (fail, "ogg"),
+    "soldier-join": (soldier_join, "wav"),
+    "pay-tick": (pay_tick, "wav"),
+    "key-pickup": (key_pickup, "wav"),
+    "heartbeat": (heartbeat, "wav"),
+    "splash": (splash, "wav"),
+    "sea": (sea, "ogg"),
+    "music": (music, "ogg"),
 }
 
 
-def write_wav(path, track):
+# Loops run on into their own start; a fade at their end would be heard at every turn.
+LOOPS = {"sea", "music"}
+
+
+def write_wav(path, track, loop=False):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        fade = min(len(track), int(0.004 * RATE))
+        fade = 0 if loop else min(len(track), int(0.004 * RATE))
         for i in range(fade):  # no click at the end
             track[-1 - i] *= i / fade
         w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, v)) * 32767)) for v in track))
 
 
-def write_ogg(path, track):
+def write_ogg(path, track, loop=False):
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "sound.wav")
-        write_wav(raw, track)
+        write_wav(raw, track, loop)
         subprocess.run(["sox", raw, "-C", "2", path], check=True)
 
 
@@ -232,7 +341,7 @@ def main():
     for name, (recipe, fmt) in SOUNDS.items():
         track = recipe(random.Random(name))
         path = os.path.join(args.out, f"{name}.{fmt}")
-        (write_ogg if fmt == "ogg" else write_wav)(path, track)
+        (write_ogg if fmt == "ogg" else write_wav)(path, track, name in LOOPS)
         total += os.path.getsize(path)
         print(f"{path}: {len(track) / RATE:.2f} s")
     print(f"{total / 1024:.0f} KiB in all")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Makes docs/screens-menus.png: the screens a player meets outside a level (settings with its
-# switches on and off, a message box, the rate offer, the challenges menu on both pages, a
-# challenge's page, the video unlock and a challenge's ready screen), each taken in a real window
-# at 1080x1920 and reached as a player reaches it: by taps on the screen.
+# Makes docs/screens.png, the screens of a level (ready, play with the newcomer's hand, fail, win
+# and bonus win), and docs/screens-menus.png, the screens a player meets outside a level (settings
+# with its switches on and off, a message box, the rate offer, the challenges menu on both pages,
+# a challenge's page, the video unlock and a challenge's ready screen), each taken in a real
+# window at 1080x1920 and reached as a player reaches it: by taps on the screen (and, for a bonus
+# win, the developer console).
 #
 #   tools/menus_sheet.sh
 #   GAME=build/release/app/game tools/menus_sheet.sh
@@ -33,13 +35,15 @@ trap 'rm -rf "$work"' EXIT
 # Where the taps land, in window pixels (the UI's 1280 units of height are 1920 pixels).
 challenges_button=683,1629
 settings_button=114,258
-sound_switch=765,735
-notifications_switch=765,1065
+sound_switch=765,660
+music_switch=765,810
+notifications_switch=765,1110
 page_down=765,1516
 first_entry=255,705  # the first entry of a page, top left
 third_entry=825,705  # the third, top right
 play_button=540,1176 # a challenge page's start button
 fourth_star=672,975
+console_close=1058,134 # the developer console's close box
 
 # A data folder on common level 5 (progress.bin, version 0: level, best progress, bonus level)
 # and, when given, challenges.bin (version 1, fifteen challenges: finished and unlocked by a
@@ -84,7 +88,7 @@ PY
 }
 
 # shot NAME DATA EXTRA TAP...  (EXTRA: more arguments of the game, separated by "|"; a tap is X,Y,
-# or wait:S to wait S seconds)
+# or wait:S to wait S seconds, key:NAME to press a key, type:TEXT to type)
 shot() {
   local name="$1" data="$2" extra="$3"
   shift 3
@@ -105,6 +109,8 @@ shot() {
       for tap in "$@"; do
         case "$tap" in
           wait:*) sleep "${tap#wait:}" ;;
+          key:*) xdotool key "${tap#key:}"; sleep 0.3 ;;
+          type:*) xdotool type "${tap#type:}"; sleep 0.3 ;;
           *) xdotool mousemove "${tap%,*}" "${tap#*,}" click 1; sleep 1.2 ;;
         esac
       done
@@ -115,13 +121,29 @@ shot() {
   [[ -s "$work/$name.png" ]] || echo "menus_sheet: no picture for $name (see $data.log)" >&2
 }
 
+# The level's screens. A fresh data folder starts on level 1, where a newcomer is shown the way.
+tap_to_play=540,1500
+mkdir -p "$work/d-play"
+shot level-start "$work/d-start" "" wait:0.5
+shot level-play "$work/d-play" "" "$tap_to_play" wait:0.6
+shot level-fail "$work/d-fail" "--exec|fail" wait:1.5
+shot level-win "$work/d-win" "--exec|win" wait:0.1
+shot level-bonus "$work/d-bonus" "--exec|bonus 1" wait:2 key:grave type:win key:Return \
+  "$console_close" wait:1.2
+mkdir -p "$root/docs"
+montage -label "ready" "$work/level-start.png" -label "play" "$work/level-play.png" \
+  -label "fail" "$work/level-fail.png" -label "win" "$work/level-win.png" \
+  -label "bonus win" "$work/level-bonus.png" -tile 5x1 -geometry 360x640+6+6 -font "$font" \
+  -pointsize 24 -background "#20232A" -fill "#E8ECF4" -depth 8 "$root/docs/screens.png"
+echo "menus_sheet: wrote $root/docs/screens.png"
+
 save_data "$work/d-progress" 0,1,2,3,4 2
 save_data "$work/d-late" 0,1,2,3,4,5,6,7,8,9,10 2,5,8
 save_data "$work/d-video" 0,1 ""
 
 shot settings-on "$work/d-settings-on" "" "$settings_button"
 shot settings-off "$work/d-settings-off" "" "$settings_button" "$sound_switch" \
-  "$notifications_switch"
+  "$music_switch" "$notifications_switch"
 shot message "$work/d-message" '--exec|ui.ShowMessage "No video available right now"' wait:0.5
 shot rate "$work/d-rate" "--assets-dir|$(rate_offer_assets)" "$fourth_star"
 shot challenges-1 "$work/d-progress" "" "$challenges_button"

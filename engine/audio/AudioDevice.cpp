@@ -122,4 +122,9 @@ void AudioDevice::Render(std::span<float> stereoOut) {
 #endif
 }
 
+void AudioDevice::SetMasterGain(float gain) {
+  masterGain_ = gain < 0 ? 0 : gain;
+  alListenerf(AL_GAIN, masterGain_);
+}
+
 }  // namespace engine

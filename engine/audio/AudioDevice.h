@@ -34,6 +34,10 @@ class AudioDevice {
   // Loopback devices only: mixes the next frames into out (interleaved stereo floats).
   void Render(std::span<float> stereoOut);
   int sampleRate() const { return sampleRate_; }
+  // The gain of the whole mix as the listener hears it (1: as the sources say); above 1 it lifts
+  // a quiet mix, and the output limiter keeps the loud moments from clipping.
+  void SetMasterGain(float gain);
+  float masterGain() const { return masterGain_; }
   // Wall-clock seconds since the device started mixing (the start of a wave-writer file).
   double secondsSinceOpen() const;
   bool loopback() const { return loopback_; }
@@ -48,6 +52,7 @@ class AudioDevice {
   void* context_;
   int sampleRate_;
   bool loopback_;
+  float masterGain_ = 1;
   std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
 };
 

@@ -10,6 +10,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Silhouette.h"
 
 namespace engine {
 
@@ -72,12 +73,22 @@ void FrameBuilder::BuildPass(Camera& camera, CameraPass& pass,
   for (MeshBatch& b : pass.meshBatches) b.instances.clear();
   pass.quadVertices.clear();
   pass.quadBatches.clear();
+  pass.silhouettes.clear();
+  const bool silhouettes = Silhouette::AnyEnabled();
   for (Renderer* r : RenderRegistry::renderers().items()) {
-    if (camera.Sees(r->gameObject()->layer())) r->Collect(*this);
+    if (!camera.Sees(r->gameObject()->layer())) continue;
+    silhouetteAlpha_ = silhouettes ? Silhouette::AlphaFor(*r->gameObject()) : 0;
+    r->Collect(*this);
   }
+  silhouetteAlpha_ = 0;
 }
 
 void FrameBuilder::AddMesh(Mesh& mesh, const Material& material, const Mat4& model) {
+  if (silhouetteAlpha_ > 0) {
+    pass_->silhouettes.push_back({&mesh, material.texture.get(), material.shading,
+                                  {model, material.color.ToVec4()}, silhouetteAlpha_});
+    return;
+  }
   BatchKey key{&mesh, material.texture.get(), material.shading};
   auto [it, added] =
       batchIndex_->try_emplace(key, static_cast<std::uint32_t>(pass_->meshBatches.size()));

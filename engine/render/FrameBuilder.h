@@ -53,6 +53,7 @@ class FrameBuilder {
   CameraPass* pass_ = nullptr;
   std::unordered_map<BatchKey, std::uint32_t, BatchKeyHash>* batchIndex_ = nullptr;
   Vec3 cameraPosition_{0}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0};
+  float silhouetteAlpha_ = 0;  // of the renderer collecting now
 };
 
 }  // namespace engine

@@ -259,6 +259,7 @@ void GlRenderer::DrawPass(const CameraPass& pass) {
   }
   glDisable(GL_SCISSOR_TEST);
   DrawMeshes(pass);
+  DrawSilhouettes(pass);
   DrawQuads(pass);
 }
 
@@ -309,20 +310,51 @@ void GlRenderer::DrawMeshes(const CameraPass& pass) {
     const MeshBatch& batch = *b;
     BindTexture(batch.texture);
     glUniform1i(mesh_.lit, batch.shading == Shading::Lit ? 1 : 0);
-    glBindVertexArray(batch.mesh->gpuVao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
-                 batch.instances.data(), GL_STREAM_DRAW);
-    for (unsigned i = 0; i < 5; ++i) {
-      glEnableVertexAttribArray(3 + i);
-      glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                            Offset(i * sizeof(Vec4)));
-      glVertexAttribDivisor(3 + i, 1);
-    }
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<int>(batch.mesh->indices().size()),
-                            GL_UNSIGNED_INT, nullptr, static_cast<int>(batch.instances.size()));
-    ++drawCalls_;
+    DrawInstances(*batch.mesh, batch.instances.data(), batch.instances.size());
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count) {
+  UploadMesh(mesh);
+  glBindVertexArray(mesh.gpuVao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(InstanceData)), instances,
+               GL_STREAM_DRAW);
+  for (unsigned i = 0; i < 5; ++i) {
+    glEnableVertexAttribArray(3 + i);
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          Offset(i * sizeof(Vec4)));
+    glVertexAttribDivisor(3 + i, 1);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<int>(mesh.indices().size()), GL_UNSIGNED_INT,
+                          nullptr, static_cast<int>(count));
+  ++drawCalls_;
+}
+
+// After the other meshes, so that only they can hide these: first with the depth test turned
+// round, where they hide them, see-through and unlit; then as usual, writing depth. The program
+// and its uniforms are still DrawMeshes'.
+void GlRenderer::DrawSilhouettes(const CameraPass& pass) {
+  if (pass.silhouettes.empty()) return;
+  glDepthFunc(GL_GREATER);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUniform1i(mesh_.lit, 0);
+  for (const SilhouetteDraw& draw : pass.silhouettes) {
+    InstanceData seeThrough = draw.instance;
+    seeThrough.color.a *= draw.alpha;
+    BindTexture(draw.texture);
+    DrawInstances(*draw.mesh, &seeThrough, 1);
+  }
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  for (const SilhouetteDraw& draw : pass.silhouettes) {
+    BindTexture(draw.texture);
+    glUniform1i(mesh_.lit, draw.shading == Shading::Lit ? 1 : 0);
+    DrawInstances(*draw.mesh, &draw.instance, 1);
   }
   glBindVertexArray(0);
 }

@@ -52,6 +52,8 @@ class GlRenderer {
   void DrawPass(const CameraPass& pass);
   void DrawMeshes(const CameraPass& pass);
   const std::vector<const MeshBatch*>& DrawingOrder(const std::vector<MeshBatch>& batches);
+  void DrawSilhouettes(const CameraPass& pass);
+  void DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count);
   void DrawQuads(const CameraPass& pass);
   void DrawUi(const UiDrawList& ui, int width, int height);
   void BindTarget(RenderTexture* target);

@@ -40,6 +40,16 @@ struct QuadBatch {
   std::uint32_t quadCount = 0;
 };
 
+// A mesh of an object kept in sight (see Silhouette): drawn after the others, first see-through
+// where they hide it (at its colour times alpha), then as usual.
+struct SilhouetteDraw {
+  Mesh* mesh = nullptr;
+  Texture* texture = nullptr;
+  Shading shading = Shading::Lit;
+  InstanceData instance;
+  float alpha = 1;
+};
+
 struct CameraPass {
   Mat4 view{1.0f};
   Mat4 projection{1.0f};
@@ -52,6 +62,7 @@ struct CameraPass {
   Vec3 lightColor{0, 0, 0};
   Vec3 ambient{0, 0, 0};
   std::vector<MeshBatch> meshBatches;    // entries may be empty this frame
+  std::vector<SilhouetteDraw> silhouettes;
   std::vector<QuadVertex> quadVertices;  // four per quad
   std::vector<QuadBatch> quadBatches;
 };

@@ -1,13 +1,17 @@
 #include "audio/AudioManager.h"
 
+#include <algorithm>
 #include "audio/SfxManager.h"
 #include "core/EventManager.h"
 #include "core/Singleton.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 void AudioManager::Reflect(engine::Fields<AudioManager>& f) {
-  f.Add("sfxConfigs", &AudioManager::sfxConfigs);
+  f.Add("sfxConfigs", &AudioManager::sfxConfigs).Add("outputGainDb", &AudioManager::outputGainDb);
 }
 
 void AudioManager::Awake() {
@@ -28,6 +32,13 @@ void AudioManager::Start() {
   for (SfxConfig* config : sfxConfigs) sfx->AddConfig(config);
 }
 
+// The device may open after start-up (or never, headless); the gain follows it.
+void AudioManager::Update() {
+  engine::AudioDevice* device = engine::AudioDevice::current();
+  float gain = engine::AudioMixerGroup::DecibelsToGain(outputGainDb);
+  if (device && device->masterGain() != gain) device->SetMasterGain(gain);
+}
+
 void AudioManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
@@ -40,6 +51,18 @@ PlayingSoundEffect AudioManager::PlaySound(const std::string& id) {
 PlayingSoundEffect AudioManager::PlaySound(const std::string& config, const std::string& id) {
   SfxManager* manager = Sfx();
   return manager ? manager->Play(config, id) : PlayingSoundEffect{};
+}
+
+PlayingSoundEffect AudioManager::PlayRisingGameSound(const std::string& id) {
+  if (!instance) return {};
+  Rising& series = instance->rising_[id];
+  double now = engine::Time::realtimeSinceStartup();
+  if (now - series.lastTime > RISING_PITCH_TIMEOUT) series.pitch = 1;
+  series.lastTime = now;
+  PlayingSoundEffect sound = PlayGameSound(id);
+  sound.SetPitch(series.pitch);
+  series.pitch = std::min(RISING_PITCH_MAX, series.pitch + RISING_PITCH_STEP);
+  return sound;
 }
 
 ENGINE_REGISTER_COMPONENT(AudioManager)

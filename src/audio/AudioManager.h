@@ -2,6 +2,7 @@
 // The way in to the sound manager on the same object. The static PlaySound helpers are for
 // gameplay and UI code that also runs in tests without any audio: they do nothing when there is
 // no audio manager.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class AudioManager : public engine::Component {
   SfxManager* sfx = nullptr;
   // Further effect configurations (the game's own), registered with the sound manager.
   std::vector<SfxConfig*> sfxConfigs;
+  // The level of the whole mix at the output, in decibels: the effects play at half volume
+  // (VOLUME_MULTIPLIER), so the game's mix is lifted to peak near full scale.
+  float outputGainDb = 0;
 
   static SfxManager* Sfx() { return instance ? instance->sfx : nullptr; }
   // The effect from the "default" configuration, or from the configuration config.
@@ -32,8 +36,23 @@ class AudioManager : public engine::Component {
     return PlaySound(GAME_SFX_CONFIG, id);
   }
 
+  // A game effect that climbs in pitch while it repeats quickly (stones paid one by one, soldiers
+  // falling in) and starts again from pitch 1 after a pause.
+  static constexpr float RISING_PITCH_STEP = 0.03f;
+  static constexpr float RISING_PITCH_MAX = 2.0f;
+  static constexpr float RISING_PITCH_TIMEOUT = 0.4f;  // seconds of real time
+  static PlayingSoundEffect PlayRisingGameSound(const std::string& id);
+
   static void Reflect(engine::Fields<AudioManager>& f);
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
+
+ private:
+  struct Rising {
+    float pitch = 1;
+    double lastTime = -1e9;
+  };
+  std::map<std::string, Rising> rising_;
 };

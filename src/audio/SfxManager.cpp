@@ -183,6 +183,11 @@ void SfxManager::Stop(const PlayingSoundEffect& effect) {
   if (source && source->IsPlaying()) source->Stop();
 }
 
+bool SfxManager::IsPlayingEffects() const {
+  return std::any_of(busySources.begin(), busySources.end(),
+                     [](engine::AudioSource* s) { return !s->loop() && s->IsPlaying(); });
+}
+
 void SfxManager::SweepBusySources() {
   // One state query per source, so that a sound ending mid-sweep cannot be dropped from both lists.
   auto kept = busySources.begin();

@@ -47,6 +47,8 @@ class SfxManager : public engine::Component {
   // With extraRandom the variant differs from the one this effect played last.
   PlayingSoundEffect Play(const SoundEffect& sound, bool extraRandom = false);
   void Stop(const PlayingSoundEffect& effect);
+  // Whether a one-shot effect sounds now (loops do not count); the music ducks under them.
+  bool IsPlayingEffects() const;
   // Registers a further configuration (appended); its sounds are loaded now if Init has run.
   void AddConfig(SfxConfig* config);
 

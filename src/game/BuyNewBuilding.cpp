@@ -81,6 +81,7 @@ engine::Routine BuyNewBuilding::PurchaseStep(ObjectRef player) {
     setFill(take < owed ? static_cast<float>(paid_) / static_cast<float>(price) : goal);
     Labels::SetText(priceTex.get(), "X" + std::to_string(price - paid_));
     stackStones->RemoveGPStone(take);
+    if (take > 0) AudioManager::PlayRisingGameSound("pay-tick");
     if (fill() >= 1) {
       SetNewBuilding(*player);
       co_return;

@@ -1,5 +1,6 @@
 #pragma once
-// Keeps the main camera at its level-start offset from the leader, smoothed.
+// Keeps the main camera at its level-start offset from the leader, smoothed, and never lower than
+// that offset above the ground he started on.
 #include "game/GameplayTypes.h"
 
 class CameraMovement : public engine::Component {
@@ -10,6 +11,7 @@ class CameraMovement : public engine::Component {
   engine::Vec3 unitVector{0, 0, 0};
   float cameraDistance = 0;
   engine::Vec3 velocity{0, 0, 0};
+  float groundHeight = 0;  // the leader's height at level start
 
   static void Reflect(engine::Fields<CameraMovement>& f);
   void Start() override;

@@ -5,7 +5,9 @@
 #include "core/GameManager.h"
 #include "core/events/ProgressionEvents.h"
 #include "engine/anim/AnimationEvents.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/CoinMovement.h"
 #include "game/EnemyHouseScript.h"
 #include "game/EnemyMovement.h"
@@ -253,9 +255,18 @@ void FightScript::PlayBloodParticle() {
   engine::Destroy(copy, 1.2f);
 }
 
+// Fighters without a death effect of their own go up in the shared puff.
 void FightScript::PlayDeathParticle() {
   GameObject* splash = bloodSplash.get();
-  if (!splash) return;
+  if (!splash) {
+    engine::Template puff = engine::Assets::LoadTemplate(DEATH_PUFF_TEMPLATE);  // kept once loaded
+    if (!puff) return;
+    GameObject* copy = engine::Instantiate(puff, transform().position() + engine::Vec3(0, 0.8f, 0),
+                                           engine::Quat(1, 0, 0, 0), ParentTransform());
+    if (auto* particles = copy->GetComponent<engine::ParticleSystem>()) particles->Play();
+    engine::Destroy(copy, 1.5f);
+    return;
+  }
   splash->SetActive(true);
   splash->transform().SetParent(ParentTransform(), true);
   engine::Destroy(splash, 5.0f);

@@ -16,6 +16,8 @@ class FightScript : public engine::Component {
  public:
   // Seconds between the leader's death in a fight and the end of the level.
   static constexpr float FAIL_DELAY_AFTER_DEATH = 1;
+  // Where a fighter without a death effect of his own goes up in smoke.
+  static constexpr const char* DEATH_PUFF_TEMPLATE = "Templates/DeathPuff";
 
   FightTool fightTool = FightTool::Hand;
   engine::Ref<FollowedMatrix> followedMatrix;

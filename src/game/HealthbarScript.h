@@ -18,9 +18,12 @@ class HealthbarScript : public engine::Component {
 
   static void Reflect(engine::Fields<HealthbarScript>& f);
   void Start() override;
+  void Update() override;
   void SetHealthBar();
 
  private:
   engine::Routine Recover();
   void ShowBar(bool shown);
+  bool shown_ = false;
+  bool shownForFight_ = false;  // shown because the leader fights, not because he was hit
 };

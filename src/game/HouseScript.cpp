@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/AudioManager.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Time.h"
 #include "game/FightScript.h"
@@ -108,6 +109,7 @@ void HouseScript::HandOver() {
   // One formation for the whole group: a build per soldier would end in the same slots and
   // targets, after as many grids made and thrown away.
   if (joined) {
+    AudioManager::PlayRisingGameSound("soldier-join");
     followedMatrix->SetMatrix();
     followedMatrix->SetPosition(followedMatrix->soldiersInFollow, followedMatrix->matrixPos, false);
   }

@@ -1,5 +1,6 @@
 #include "game/Water.h"
 
+#include "audio/AudioManager.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -16,4 +17,5 @@ void Water::OnTriggerEnter(engine::Collider& other) {
       engine::Instantiate(splashEffect, other.gameObject()->transform().position(),
                           engine::Quat(1, 0, 0, 0), transform().parent());
   if (auto* particles = splash->GetComponent<engine::ParticleSystem>()) particles->Play();
+  AudioManager::PlayGameSound("splash");
 }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.h"
 #include "core/EventManager.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/ProgressionEvents.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/tween/TweenSystem.h"
 #include "ui/screens/ScreenParts.h"
 
 namespace {
@@ -28,10 +31,23 @@ void KeyGroup::Init() {
     EventManager::instance->AddListener<Events::Core::Init>(this, [this] { ShowKeys(); });
     // A key the leader picks up in the level lights the next slot.
     EventManager::instance->AddListener<Events::Progression::AddKeys>(
-        this, [this](const Events::Progression::AddKeys& added) {
-          keyCount = std::clamp(keyCount + added.count, 0, static_cast<int>(keys.size()));
-          ShowKeys();
-        });
+        this, [this](const Events::Progression::AddKeys& added) { OnKeysAdded(added.count); });
+  }
+}
+
+void KeyGroup::OnKeysAdded(int count) {
+  int before = keyCount;
+  keyCount = std::clamp(keyCount + count, 0, static_cast<int>(keys.size()));
+  ShowKeys();
+  if (count <= 0) return;
+  // The counter is hidden in play; a picked-up key shows it, so the player sees what he got.
+  Show();
+  AudioManager::PlayGameSound("key-pickup");
+  if (before < keyCount && keys[static_cast<std::size_t>(before)] &&
+      engine::TweenSystem::exists()) {
+    engine::Transform& slot = keys[static_cast<std::size_t>(before)]->transform();
+    slot.setLocalScale({1.5f, 1.5f, 1});
+    engine::TweenScale(slot, 1.0f, 0.35f).SetEase(engine::Ease::OutBack).SetUpdate(true);
   }
 }
 

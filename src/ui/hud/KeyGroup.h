@@ -1,6 +1,7 @@
 #pragma once
 // The key counter (the child "Keys" of "Inventory"), shown and hidden by its active flag: three
-// slots, each showing an active key while fewer than keyCount are before it.
+// slots, each showing an active key while fewer than keyCount are before it. A key picked up
+// shows the counter, with a sound and a pop of the slot it fills.
 #include <array>
 
 #include "engine/core/GameObject.h"
@@ -21,5 +22,6 @@ class KeyGroup : public UiElement {
   bool IsShowing() const { return gameObject()->activeSelf(); }
 
  private:
+  void OnKeysAdded(int count);
   void ShowKeys();
 };

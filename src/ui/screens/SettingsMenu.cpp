@@ -16,6 +16,7 @@ constexpr const char* kBackground = "Background";
 constexpr const char* kPanelCloseButton = "Panel/CloseButton";
 constexpr const char* kPanelConsoleButton = "Panel/ConsoleButton";
 constexpr const char* kPanelConsoleButtonText = "Panel/ConsoleButton/Text";
+constexpr const char* kPanelMusicMusicButton = "Panel/Music/MusicButton";
 constexpr const char* kPanelNotificationsNotificationsButton = "Panel/Notifications/NotificationsButton";
 constexpr const char* kPanelSoundSoundButton = "Panel/Sound/SoundButton";
 constexpr const char* kPanelVibrationVibrationButton = "Panel/Vibration/VibrationButton";
@@ -41,6 +42,7 @@ void AlsoOnClick(engine::GameObject* button, F handler) {
 
 void SettingsMenu::FindSwitches() {
   soundButton = ScreenParts::Child(*this, kPanelSoundSoundButton);
+  musicButton = ScreenParts::Child(*this, kPanelMusicMusicButton);
   vibrationButton = ScreenParts::Child(*this, kPanelVibrationVibrationButton);
   notificationsButton = ScreenParts::Child(*this, kPanelNotificationsNotificationsButton);
 }
@@ -52,10 +54,11 @@ void SettingsMenu::Start() {
   // The switches' own toggles bind in their Start; initialising them first keeps the order
   // toggle, then handler, so a handler reads the switch's new look.
   for (engine::GameObject* button :
-       {soundButton.get(), vibrationButton.get(), notificationsButton.get()}) {
+       {soundButton.get(), musicButton.get(), vibrationButton.get(), notificationsButton.get()}) {
     if (auto* toggle = button ? button->GetComponent<ToggleButton>() : nullptr) toggle->Start();
   }
   AlsoOnClick(soundButton.get(), [this] { OnSoundButtonPressed(); });
+  AlsoOnClick(musicButton.get(), [this] { OnMusicButtonPressed(); });
   AlsoOnClick(vibrationButton.get(), [this] { OnVibrationButtonPressed(); });
   AlsoOnClick(notificationsButton.get(), [this] { OnNotificationsButtonPressed(); });
   ScreenParts::Bind(ScreenParts::Child(*this, kPanelCloseButton), [this] { OnCloseClicked(); });
@@ -70,6 +73,7 @@ void SettingsMenu::OnShow() {
   Preferences* prefs = Preferences::instance;
   if (!prefs) return;
   SetSwitch(soundButton.get(), prefs->sound);
+  SetSwitch(musicButton.get(), prefs->music);
   SetSwitch(vibrationButton.get(), prefs->vibration);
   SetSwitch(notificationsButton.get(), prefs->notifications);
 }
@@ -78,6 +82,14 @@ void SettingsMenu::OnSoundButtonPressed() {
   Preferences* prefs = Preferences::instance;
   if (!prefs) return;
   prefs->SetSound(!prefs->sound);
+  if (prefs->sound) AudioManager::PlaySound("click");
+}
+
+// The music manager follows the preference on its next frame.
+void SettingsMenu::OnMusicButtonPressed() {
+  Preferences* prefs = Preferences::instance;
+  if (!prefs) return;
+  prefs->SetMusic(!prefs->music);
   if (prefs->sound) AudioManager::PlaySound("click");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The settings switches for sound, vibration and notifications, kept in the preferences. Closing
-// it, by the back key too, goes through the UI manager. In a build with the developer tools,
-// five presses on the console button open the log console.
+// The settings switches for sound, music, vibration and notifications, kept in the preferences.
+// Closing it, by the back key too, goes through the UI manager. In a build with the developer
+// tools, five presses on the console button open the log console.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "ui/framework/ToggleButton.h"
@@ -15,6 +15,7 @@ class SettingsMenu : public UiElement {
   static constexpr float NOTIFICATIONS_DELAY = 0.2f;  // unscaled time
 
   engine::Ref<engine::GameObject> soundButton;          // "Panel/Sound/SoundButton"
+  engine::Ref<engine::GameObject> musicButton;          // "Panel/Music/MusicButton"
   engine::Ref<engine::GameObject> vibrationButton;      // "Panel/Vibration/VibrationButton"
   engine::Ref<engine::GameObject> notificationsButton;  // "Panel/Notifications/NotificationsButton"
   int consoleButtonPressCount = 0;
@@ -27,6 +28,7 @@ class SettingsMenu : public UiElement {
   bool HandleBackButton() override;
 
   void OnSoundButtonPressed();
+  void OnMusicButtonPressed();
   void OnVibrationButtonPressed();
   void OnNotificationsButtonPressed();
   void OnCloseClicked();

@@ -103,18 +103,30 @@ TEST_F(AudioDeviceGameTest, AWindowWithoutAnAudioDevicePlaysOnWithOneWarning) {
   EXPECT_EQ(run.out.find(engine::AudioDevice::NO_DEVICE_WARNING, first + 1), std::string::npos);
 }
 
-TEST_F(AudioDeviceGameTest, TheWaveWriterHearsTheWinWhenItIsPlayedAndNothingWithTheSoundOff) {
+// The level waits for its first tap under the music and the sea, the jingle rises over them; the
+// two switches silence effects and music apart, and both together leave nothing at all.
+TEST_F(AudioDeviceGameTest, TheWaveWriterHearsTheWinOverTheMusicAndNothingWithBothSwitchesOff) {
   double winAt = 0;
   int rate = 0;
   std::vector<float> heard = HearAWin(winAt, rate);
   ASSERT_GT(rate, 0);
-  // Quiet before the jingle (the level is waiting for its first tap), loud for its length.
-  EXPECT_LT(Peak(heard, 0, winAt - 0.05, rate), 0.01f);
-  EXPECT_GT(Peak(heard, winAt, winAt + 0.5, rate), 0.1f);
-  EXPECT_GT(Peak(heard, winAt + 0.6, winAt + 0.9, rate), 0.05f);
+  float before = Peak(heard, 0.5, winAt - 0.05, rate);
+  EXPECT_GT(before, 0.02f) << "the music and the sea";
+  EXPECT_LT(before, 0.3f);
+  EXPECT_GT(Peak(heard, winAt, winAt + 0.5, rate), before + 0.1f);
+  EXPECT_LT(Peak(heard, 0, 10, rate), 1.0f) << "nothing clipped";
 
-  std::ofstream(folder / "data" / "settings.json")
-      << R"({"language": "English", "sound": 0, "music": 1, "notifications": 1, "vibration": 1})";
+  auto settings = [this](int sound, int music) {
+    std::ofstream(folder / "data" / "settings.json")
+        << R"({"language": "English", "sound": )" << sound << R"(, "music": )" << music
+        << R"(, "notifications": 1, "vibration": 1})";
+  };
+  settings(0, 1);
+  heard = HearAWin(winAt, rate);
+  EXPECT_GT(Peak(heard, 0.5, 10, rate), 0.02f) << "the music plays on with the sound off";
+  EXPECT_LT(Peak(heard, winAt, winAt + 0.5, rate), before + 0.05f) << "but no jingle";
+
+  settings(0, 0);
   heard = HearAWin(winAt, rate);
   EXPECT_GT(heard.size(), static_cast<std::size_t>(rate * 1.5));
   EXPECT_EQ(Peak(heard, 0, 10, rate), 0.0f);

@@ -6,6 +6,7 @@
 #include "engine/render/GreyscaleEffect.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Silhouette.h"
 #include "engine/render/TextMesh.h"
 
 using namespace engine;
@@ -105,3 +106,28 @@ TEST_F(RenderFrameBuilder, LinesAndTextBecomeQuads) {
 }
 
 }  // namespace
+
+// A kept-in-sight object's meshes (its children's too) leave the batches for the silhouette
+// list, with the opacity of the nearest silhouette above them; a disabled one keeps nothing.
+TEST_F(RenderFrameBuilder, ObjectsKeptInSightAreDrawnApartWithTheirSilhouettesOpacity) {
+  MakeCamera(0);
+  MakeBox({1, 0, 0, 1});
+  MeshRenderer* leader = MakeBox({0, 0, 1, 1});
+  MeshRenderer* arm = MakeBox({0, 0, 0.5f, 1});
+  arm->transform().SetParent(&leader->transform(), false);
+  auto* silhouette = leader->gameObject()->AddComponent<Silhouette>();
+  silhouette->alpha = 0.4f;
+
+  const CameraPass& pass = builder.Build(100, 100).passes[0];
+  EXPECT_EQ(Instances(pass), 1u) << "only the box that is not kept in sight is batched";
+  ASSERT_EQ(pass.silhouettes.size(), 2u);
+  for (const SilhouetteDraw& draw : pass.silhouettes) EXPECT_FLOAT_EQ(draw.alpha, 0.4f);
+  EXPECT_FLOAT_EQ(pass.silhouettes[0].instance.color.b + pass.silhouettes[1].instance.color.b,
+                  1.5f)
+      << "each in its own colour";
+
+  silhouette->setEnabled(false);
+  const CameraPass& plain = builder.Build(100, 100).passes[0];
+  EXPECT_EQ(Instances(plain), 3u);
+  EXPECT_TRUE(plain.silhouettes.empty());
+}

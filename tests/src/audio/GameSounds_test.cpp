@@ -46,11 +46,11 @@ TEST_F(GameSoundsTest, EveryEffectTheGamePlaysIsShippedAndDecodes) {
   ASSERT_NE(sfx->coreConfig, nullptr);
   ASSERT_NE(sfx->coreConfig->audioMixerGroup, nullptr);
   ASSERT_EQ(sfx->sfxConfigs.size(), 2u);
-  for (const char* id : {"win", "confetti-burst", "fail", "click", "gem-pickup"}) {
+  for (const char* id : {"win", "confetti-burst", "fail", "click", "gem-pickup", "heartbeat"}) {
     EXPECT_TRUE(sfx->Play(id)) << id;
   }
-  for (const char* id :
-       {"hit", "sword-swing", "coin-pickup", "stone-pickup", "build", "house-fall"}) {
+  for (const char* id : {"hit", "sword-swing", "coin-pickup", "stone-pickup", "build", "house-fall",
+                         "soldier-join", "pay-tick", "key-pickup", "splash"}) {
     EXPECT_TRUE(sfx->Play("game", id)) << id;
   }
   for (const SfxConfig* config : sfx->sfxConfigs) {

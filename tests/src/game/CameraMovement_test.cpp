@@ -4,6 +4,8 @@
 
 #include "core/events/CoreEvents.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Silhouette.h"
 #include "game/CameraController.h"
 #include "game/PlayerMovement.h"
 #include "src/game/GameplayFixture.h"
@@ -65,3 +67,16 @@ TEST_F(CameraTest, InitPutsTheCameraBackWhereItStarted) {
 }
 
 }  // namespace
+
+// A leader falling into the sea is watched from above, not followed under the water; and the
+// camera keeps him in sight through houses.
+TEST_F(CameraTest, StaysAboveTheGroundWhenTheLeaderFallsAndKeepsHimInSight) {
+  EXPECT_NE(leader->GetComponent<engine::Silhouette>(), nullptr);
+  float height = CameraPosition().y;
+  Vec3 below = leader->transform().position() + Vec3(1, -8, 0);
+  Teleport(*leader, below);
+  leader->GetComponent<engine::Rigidbody>()->setIsKinematic(true);  // hold him there
+  Seconds(1);
+  EXPECT_NEAR(CameraPosition().y, height, 1e-2);
+  EXPECT_NEAR(CameraPosition().x - below.x, kOffset.x, 1e-2) << "it still follows sideways";
+}

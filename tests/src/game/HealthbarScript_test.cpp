@@ -1,8 +1,11 @@
-// The leader's health bar in a level: the fill after a hit, and the slow recovery after a pause.
+// The leader's health bar in a level: the fill after a hit, the slow recovery after a pause, and
+// the bar shown for a whole fight.
 #include "game/HealthbarScript.h"
 
+#include "engine/render/Silhouette.h"
 #include "game/FightScript.h"
 #include "game/Labels.h"
+#include "game/PlayerMovement.h"
 #include "src/game/GameplayFixture.h"
 
 namespace {
@@ -63,3 +66,20 @@ TEST_F(HealthbarTest, AHitDuringRecoveryStartsTheWaitAgain) {
 }
 
 }  // namespace
+
+// The leader's bar is up from the first moment of a fight, full, and goes when the fight ends;
+// a bar that shows draws through houses.
+TEST_F(HealthbarTest, TheLeadersBarShowsWhileHeFightsAndThroughHouses) {
+  auto* movement = leader->GetComponent<PlayerMovement>();
+  movement->isInFight = true;
+  Steps(1);
+  EXPECT_TRUE(Shown());
+  EXPECT_FLOAT_EQ(Fill(), 1);
+  auto* silhouette = bar->healthbarCanvas->GetComponent<engine::Silhouette>();
+  ASSERT_NE(silhouette, nullptr);
+  EXPECT_TRUE(silhouette->isActiveAndEnabled());
+
+  movement->isInFight = false;
+  Steps(1);
+  EXPECT_FALSE(Shown());
+}

@@ -44,11 +44,16 @@ class SettingsMenuTest : public ui_test::ScreenTest {
 }  // namespace
 
 TEST_F(SettingsMenuTest, APressedSwitchIsStoredAndShownAfterARestart) {
-  for (const char* row : {"Sound", "Vibration", "Notifications"}) EXPECT_TRUE(SwitchOn(row));
+  for (const char* row : {"Sound", "Music", "Vibration", "Notifications"}) {
+    EXPECT_TRUE(SwitchOn(row));
+  }
   Press("Sound");
+  Press("Music");
   Press("Notifications");
   EXPECT_FALSE(prefs->sound);
   EXPECT_FALSE(SwitchOn("Sound"));
+  EXPECT_FALSE(prefs->music);
+  EXPECT_FALSE(SwitchOn("Music"));
   EXPECT_FALSE(prefs->notifications);
   EXPECT_TRUE(prefs->vibration);
 
@@ -57,10 +62,12 @@ TEST_F(SettingsMenuTest, APressedSwitchIsStoredAndShownAfterARestart) {
   engine::StoredSettings::Open(settingsFile);
   prefs->Load();
   EXPECT_FALSE(prefs->sound);
+  EXPECT_FALSE(prefs->music);
   EXPECT_FALSE(prefs->notifications);
   EXPECT_TRUE(prefs->vibration);
   menu->OnShow();
   EXPECT_FALSE(SwitchOn("Sound"));
+  EXPECT_FALSE(SwitchOn("Music"));
   EXPECT_TRUE(SwitchOn("Vibration"));
   EXPECT_FALSE(SwitchOn("Notifications"));
 }
