@@ -26,7 +26,7 @@ elif not chromium_binary():
 # Where the screens' controls are on the 412 x 915 phone, in CSS pixels.
 TAP_TO_PLAY = (206, 560)
 REVIVE = (206, 691)
-SKIP = (316, 782)
+SKIP = (335, 810)
 NEXT = (206, 578)
 JOYSTICK_START = (206, 600)
 # What the game says when it finds a save or the settings damaged on loading.

@@ -2,6 +2,7 @@
 // own box, and no label runs past the button it sits on.
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 struct Phone {
   int width, height;
 };
+
+void PrintTo(const Phone& phone, std::ostream* os) { *os << phone.width << "x" << phone.height; }
 
 class ScreenLayoutTest : public ui_test::ScreenTest, public testing::WithParamInterface<Phone> {
  protected:
