@@ -6,16 +6,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/JobTask.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-struct Task {
-  std::function<bool(std::string&)> work;
-  std::function<void(const JobState&)> onComplete;
-  JobHandle state;
-};
+using Task = JobTask;
 
 // One worker: file writes must keep their order, and web requests are few.
 class Worker {
@@ -72,17 +69,7 @@ class Worker {
         task = std::move(queue_.front());
         queue_.pop_front();
       }
-      std::string error;
-      bool ok = false;
-      try {
-        ok = task.work(error);
-      } catch (const std::exception& e) {
-        error = e.what();
-      } catch (...) {
-        error = "unknown error";
-      }
-      task.state->succeeded = ok;
-      task.state->error = ok ? std::string() : error;
+      task.RunWork();
       task.state->done.store(true, std::memory_order_release);
       {
         std::lock_guard lock(mutex_);

@@ -4,6 +4,7 @@
 
 #include "audio/AudioManager.h"
 #include "audio/SfxManager.h"
+#include "audio/SourceHolder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -20,22 +21,16 @@ void MusicManager::Reflect(engine::Fields<MusicManager>& f) {
 }
 
 void MusicManager::Start() {
-  engine::Transform* holder = transform().Find(SOURCE_OBJECT_NAME);
-  if (!holder) {
-    engine::GameObject* made =
-        engine::GameObject::Create(SOURCE_OBJECT_NAME, gameObject()->scene());
-    made->transform().SetParent(&transform());
-    holder = &made->transform();
-  }
+  engine::GameObject& holder = SourceHolder(*this, SOURCE_OBJECT_NAME);
   // The music starts silent and rises with the first update, so it never opens with a jump.
   musicDb_ = MUSIC_OFF_DB;
   if (musicMixerGroup) musicMixerGroup->SetFloat(VOLUME_PARAMETER, musicDb_);
-  musicSource_ = MakeLoop(holder->gameObject(), music, musicMixerGroup);
+  musicSource_ = MakeLoop(holder, music, musicMixerGroup);
   if (musicSource_) musicSource_->SetVolume(musicVolume);
   SfxManager* sfx = AudioManager::Sfx();
   engine::AudioMixerGroup* effects =
       sfx && sfx->coreConfig ? sfx->coreConfig->audioMixerGroup : nullptr;
-  ambienceSource_ = MakeLoop(holder->gameObject(), ambience, effects);
+  ambienceSource_ = MakeLoop(holder, ambience, effects);
 }
 
 engine::AudioSource* MusicManager::MakeLoop(engine::GameObject& holder, engine::AudioClip* clip,

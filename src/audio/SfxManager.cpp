@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "audio/SourceHolder.h"
 #include "core/EventManager.h"
 #include "core/ResourceManager.h"
 #include "core/events/CoreEvents.h"
@@ -30,16 +31,10 @@ void SfxManager::Start() {
 
 void SfxManager::Init() {
   if (initialized) return;
-  engine::Transform* holder = transform().Find(SOURCE_OBJECT_NAME);
-  if (!holder) {
-    engine::GameObject* made =
-        engine::GameObject::Create(SOURCE_OBJECT_NAME, gameObject()->scene());
-    made->transform().SetParent(&transform());
-    holder = &made->transform();
-  }
+  engine::GameObject& holder = SourceHolder(*this, SOURCE_OBJECT_NAME);
   engine::AudioMixerGroup* group = coreConfig ? coreConfig->audioMixerGroup : nullptr;
   for (int i = 0; i < SOURCE_COUNT; ++i) {
-    auto* source = holder->gameObject().AddComponent<engine::AudioSource>();
+    auto* source = holder.AddComponent<engine::AudioSource>();
     source->outputAudioMixerGroup = group;
     sources.push_back(source);
   }

@@ -9,17 +9,14 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/JobTask.h"
 #include "engine/core/Log.h"
 #include "engine/platform/web/WebStorage.h"
 
 namespace engine {
 namespace {
 
-struct Task {
-  std::function<bool(std::string&)> work;
-  std::function<void(const JobState&)> onComplete;
-  JobHandle state;
-};
+using Task = JobTask;
 
 struct Jobs {
   std::deque<Task> queued;
@@ -31,20 +28,6 @@ Jobs& TheJobs() {
   return jobs;
 }
 
-void RunWork(Task& task) {
-  std::string error;
-  bool ok = false;
-  try {
-    ok = task.work(error);
-  } catch (const std::exception& e) {
-    error = e.what();
-  } catch (...) {
-    error = "unknown error";
-  }
-  task.state->succeeded = ok;
-  task.state->error = ok ? std::string() : error;
-}
-
 // Runs what is queued and hands the batch to one flush of the data folder.
 void RunQueued() {
   Jobs& jobs = TheJobs();
@@ -53,7 +36,7 @@ void RunQueued() {
   while (!jobs.queued.empty()) {
     batch->push_back(std::move(jobs.queued.front()));
     jobs.queued.pop_front();
-    RunWork(batch->back());
+    batch->back().RunWork();
   }
   web::FlushStorage([batch](const std::string& storeError) {
     for (Task& task : *batch) {
