@@ -96,6 +96,8 @@ function(game_web_page target)
     -sEXPORTED_RUNTIME_METHODS=['ccall']
     -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats']
   )
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html
-   )
+  # The packed assets are written by the link: a changed asset must link the page again.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+  list(FILTER packed EXCLUDE REGEX "/assets/level-sources/")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${packed})
 endfunction()
