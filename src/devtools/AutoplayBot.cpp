@@ -48,6 +48,7 @@ constexpr float kPickupReach = 0.5f;
 constexpr float kStallSeconds = 0.5f;  // how often a steered leader is checked for getting on
 constexpr float kStallDistance = 0.5f;
 constexpr float kBelowGround = -0.5f;  // a body this low has left the ground for the sea
+constexpr float kBodyRadius = 0.3f;    // a fighter's, about
 constexpr float kRearrive = 1.5f;  // how far past its reach the leader may drift before re-steering
 constexpr int kDetourCost = 8;     // a friendly house or pad on the way, against a plain tile
 
@@ -424,7 +425,8 @@ void AutoplayBot::NextPhase() {
     progressMark_ = ArmySize();
   } else if (!enemies.empty()) {
     phase_ = Phase::Storm;
-    goal_ = Nearest(enemies);
+    std::vector<GameObject*> unfinished = UnfinishedFights(enemies);
+    goal_ = Nearest(unfinished.empty() ? enemies : unfinished);
     progressMark_ = StormLeft();
   } else if (std::vector<GameObject*> pickups = Pickups(); !pickups.empty()) {
     phase_ = Phase::Pickup;
@@ -508,10 +510,10 @@ bool AutoplayBot::StepBuy() {
   return false;
 }
 
-// As a player storms: walk into the house until its defenders come out; then let go of the stick
-// (a leader who is steered runs instead of swinging his sword) and step up only to a defender
-// out of the sword's reach; once the house stands empty, walk into it until the leader hacks at
-// it, and let go again.
+// As a player storms: walk into the house through its door until its defenders come out; then let
+// go of the stick (a leader who is steered runs instead of swinging his sword) and step up only to
+// a defender out of the sword's reach; once the house stands empty, walk into it until the leader
+// hacks at it, and let go again.
 bool AutoplayBot::StepStorm() {
   if (!goal_) {
     Say("stormed an enemy house at " + Seconds(PlayTime()) + ", army " +
@@ -534,9 +536,19 @@ bool AutoplayBot::StepStorm() {
     auto* movement = leader_->GetComponent<PlayerMovement>();
     if (movement && movement->destroyableBuilding) {
       Release();
+    } else if (Stalled() && !UnfinishedFights(EnemyHouses()).empty()) {
+      // Up against the building and still not hacking: a defender of a fight he left holds his
+      // sword. That fight first.
+      Say("left a house it could not hack for an unfinished fight at " + Seconds(PlayTime()));
+      givenUp_.emplace_back(goal_.get());
+      return true;
     } else {
       Head(house);
     }
+  } else if (tag == Tags::ENEMY_HOUSE) {
+    // Not entered, or given back by a second chance: defenders left standing outside then fight
+    // only once he walks in again.
+    WalkIn(*goal_);
   } else if (GameObject* defender = NearestDefender()) {
     Vec3 at = defender->transform().position();
     if (FlatDistance(leader_->transform().position(), at) > kSwordReach && !Stalled()) {
@@ -544,7 +556,7 @@ bool AutoplayBot::StepStorm() {
     } else {
       Release();
     }
-  } else if (tag == Tags::ENEMY_HOUSE || tag == Tags::RETURNED_ENEMY_HOUSE) {
+  } else if (tag == Tags::RETURNED_ENEMY_HOUSE) {
     WalkIn(*goal_);
   } else {
     Release();  // the defenders are on their way out
@@ -586,6 +598,18 @@ bool AutoplayBot::Stalled() {
     stallCheck_ = now;
   }
   return stalled_;
+}
+
+// The houses among these that were walked into and not won: their fight is on, or their
+// defenders went back in to wait.
+std::vector<GameObject*> AutoplayBot::UnfinishedFights(const std::vector<GameObject*>& houses) {
+  std::vector<GameObject*> out;
+  for (GameObject* house : houses) {
+    if (house->CompareTag(Tags::UNTAGGED) || house->CompareTag(Tags::RETURNED_ENEMY_HOUSE)) {
+      out.push_back(house);
+    }
+  }
+  return out;
 }
 
 // What is left to take of the goal house: its defenders and the building's health.
@@ -650,11 +674,13 @@ void AutoplayBot::GoTo(Vec3 goal, float arriveDistance) {
   Head(goal);
 }
 
-// Steers one step along the ground toward a goal, round the obstacles of the phase.
+// Steers one step along the ground toward a goal, round the obstacles of the phase: to the
+// middle of the next tile, and on the goal's own tile (or the one before it) to the goal itself,
+// which may stand at a tile's edge.
 void AutoplayBot::Head(Vec3 goal) {
   Vec3 here = leader_->transform().position();
   std::vector<Tile> path = Path(TileAt(here), TileAt(goal));
-  Vec3 next = path.size() > 1 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
+  Vec3 next = path.size() > 2 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
   Vec2 direction(next.x - here.x, next.z - here.z);
   if (glm::length(direction) > 1e-4f) Steer(glm::normalize(direction));
 }
@@ -765,9 +791,15 @@ bool AutoplayBot::OnGround(Tile tile) const {
   return std::find(ground_.begin(), ground_.end(), tile) != ground_.end();
 }
 
+// Standing on some ground tile: a body at the edge of one stands partly over the sea (a fight
+// pushes fighters to the corners).
 bool AutoplayBot::OnGround(const GameObject& body) const {
   Vec3 at = body.transform().position();
-  return at.y > kBelowGround && OnGround(TileAt(at));
+  if (at.y <= kBelowGround) return false;
+  for (Vec3 corner : {Vec3(-1, 0, -1), Vec3(-1, 0, 1), Vec3(1, 0, -1), Vec3(1, 0, 1)}) {
+    if (OnGround(TileAt(at + corner * kBodyRadius))) return true;
+  }
+  return false;
 }
 
 // Steps onto a tile: 0 where it can't be walked (sea, an enemy house), more where a detour is

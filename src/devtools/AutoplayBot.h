@@ -103,6 +103,8 @@ class AutoplayBot : public engine::Component {
   bool StepPickup();
   void WalkIn(const engine::GameObject& house);
   engine::Vec3 DoorOf(const engine::GameObject& house) const;
+  static std::vector<engine::GameObject*> UnfinishedFights(
+      const std::vector<engine::GameObject*>& houses);
   int StormLeft() const;
   bool Stalled();
   std::string DefendersLeft() const;
