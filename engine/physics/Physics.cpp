@@ -23,6 +23,14 @@ struct Settings {
 };
 Settings g_settings;
 
+// Changes of the static colliders by layer, solids then triggers. Never reset, not even for a
+// new runtime, so that a version read in an earlier one can never come round again.
+std::array<std::uint64_t, 2 * Physics::kLayerCount> g_staticChanges{};
+
+std::size_t StaticChangeSlot(int layer, bool trigger) {
+  return static_cast<std::size_t>((layer & 31) + (trigger ? Physics::kLayerCount : 0));
+}
+
 bool Meet(const LayerMatrix& matrix, int layerA, int layerB) {
   return (matrix[static_cast<std::size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
 }
@@ -68,6 +76,10 @@ class PhysicsSystem : public EngineSystem {
 };
 
 }  // namespace
+
+void StaticCollidersChanged(int layer, bool trigger) {
+  ++g_staticChanges[StaticChangeSlot(layer, trigger)];
+}
 
 bool CollisionsReported(int layerA, int layerB) {
   return Meet(g_settings.collisionsReported, layerA, layerB);
@@ -160,6 +172,24 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out
     }
   }
   return hit;
+}
+
+std::vector<StaticCollider> Physics::StaticColliders(int layerMask, bool includeTriggers) {
+  std::vector<StaticCollider> found;
+  for (PhysicsWorld* world : Worlds()) world->StaticColliders(layerMask, includeTriggers, found);
+  return found;
+}
+
+// A sum of counters that only grow changes whenever one of them does.
+std::uint64_t Physics::StaticCollidersVersion(int layerMask, bool includeTriggers) {
+  for (PhysicsWorld* world : Worlds()) world->AttachPending();
+  std::uint64_t version = 0;
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    if (!((static_cast<unsigned>(layerMask) >> layer) & 1u)) continue;
+    version += g_staticChanges[StaticChangeSlot(layer, false)];
+    if (includeTriggers) version += g_staticChanges[StaticChangeSlot(layer, true)];
+  }
+  return version;
 }
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "game/GameplayTypes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
+#include <unordered_map>
 
 #include "engine/assets/Layers.h"
 #include "engine/core/Time.h"
@@ -68,15 +70,90 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxDelta) {
 namespace {
 // What lies under a point, seen from above the roofs: ground, a house, or nothing (the sea).
 enum class Under { Nothing, Ground, House };
-Under WhatIsUnder(const Vec3& point) {
-  static const int kGround = engine::Layers::NameToIndex("Ground");
-  static const int kMask = 1 << kGround | 1 << engine::Layers::NameToIndex("Houses");
-  engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(point + Vec3(0, kGroundProbeHeight, 0), Vec3(0, -1, 0), hit,
-                                kGroundProbeHeight + kGroundProbeDepth, kMask, false)) {
-    return Under::Nothing;
+
+// The level's ground tiles and the solid houses on them, in a grid of tile-sized cells. Steering
+// asks several times per fighter and step what is under a point; a ray through the physics world
+// would bring every body moved since the last question up to date each time, which grows with
+// the square of the crowd. What stands still is read once and again only when it changes.
+class GroundIndex {
+ public:
+  Under At(const Vec3& point) {
+    Refresh();
+    // The nearest top a ray from kGroundProbeHeight above down to kGroundProbeDepth below meets.
+    float from = point.y + kGroundProbeHeight;
+    float to = point.y - kGroundProbeDepth;
+    const Box* nearest = nullptr;
+    auto consider = [&](std::uint32_t index) {
+      const Box& box = boxes_[index];
+      if (point.x < box.min.x || point.x > box.max.x || point.z < box.min.z ||
+          point.z > box.max.z || box.max.y < to || box.min.y > from) {
+        return;
+      }
+      if (!nearest || std::min(box.max.y, from) > std::min(nearest->max.y, from)) nearest = &box;
+    };
+    auto cell = cells_.find(CellKey(Cell(point.x), Cell(point.z)));
+    if (cell != cells_.end()) {
+      for (std::uint32_t index : cell->second) consider(index);
+    }
+    for (std::uint32_t index : large_) consider(index);
+    if (!nearest) return Under::Nothing;
+    return nearest->house ? Under::House : Under::Ground;
   }
-  return hit.collider->gameObject()->layer() == kGround ? Under::Ground : Under::House;
+
+ private:
+  struct Box {
+    Vec3 min;
+    Vec3 max;
+    bool house;
+  };
+  static constexpr float kCell = 4;           // the level tool's tile
+  static constexpr int kMostCellsOfOne = 64;  // a box over more is looked at from every cell
+
+  static int Cell(float v) { return static_cast<int>(std::floor(v / kCell)); }
+  static std::int64_t CellKey(int x, int z) {
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(x))
+                                         << 32 |
+                                     static_cast<std::uint32_t>(z));
+  }
+  static int Mask() {
+    static const int mask =
+        1 << engine::Layers::NameToIndex("Ground") | 1 << engine::Layers::NameToIndex("Houses");
+    return mask;
+  }
+
+  void Refresh() {
+    std::uint64_t version = engine::Physics::StaticCollidersVersion(Mask(), false);
+    if (version == version_) return;
+    version_ = version;
+    static const int kHouses = engine::Layers::NameToIndex("Houses");
+    boxes_.clear();
+    cells_.clear();
+    large_.clear();
+    for (const engine::StaticCollider& c : engine::Physics::StaticColliders(Mask(), false)) {
+      Vec3 min = c.bounds.min();
+      Vec3 max = c.bounds.max();
+      auto index = static_cast<std::uint32_t>(boxes_.size());
+      boxes_.push_back({min, max, c.collider->gameObject()->layer() == kHouses});
+      int x0 = Cell(min.x), x1 = Cell(max.x), z0 = Cell(min.z), z1 = Cell(max.z);
+      if (static_cast<std::int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMostCellsOfOne) {
+        large_.push_back(index);
+        continue;
+      }
+      for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) cells_[CellKey(x, z)].push_back(index);
+      }
+    }
+  }
+
+  std::uint64_t version_ = ~std::uint64_t{0};
+  std::vector<Box> boxes_;
+  std::unordered_map<std::int64_t, std::vector<std::uint32_t>> cells_;
+  std::vector<std::uint32_t> large_;
+};
+
+Under WhatIsUnder(const Vec3& point) {
+  static GroundIndex ground;
+  return ground.At(point);
 }
 }  // namespace
 
