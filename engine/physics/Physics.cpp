@@ -27,6 +27,8 @@ Settings g_settings;
 // new runtime, so that a version read in an earlier one can never come round again.
 std::array<std::uint64_t, 2 * Physics::kLayerCount> g_staticChanges{};
 
+std::vector<PhysicsWorld*> g_attachPending;
+
 std::size_t StaticChangeSlot(int layer, bool trigger) {
   return static_cast<std::size_t>((layer & 31) + (trigger ? Physics::kLayerCount : 0));
 }
@@ -79,6 +81,14 @@ class PhysicsSystem : public EngineSystem {
 
 void StaticCollidersChanged(int layer, bool trigger) {
   ++g_staticChanges[StaticChangeSlot(layer, trigger)];
+}
+
+void AttachLater(PhysicsWorld& world) {
+  g_attachPending.push_back(&world);
+}
+
+void AttachedNow(PhysicsWorld& world) {
+  std::erase(g_attachPending, &world);
 }
 
 bool CollisionsReported(int layerA, int layerB) {
@@ -182,7 +192,7 @@ std::vector<StaticCollider> Physics::StaticColliders(int layerMask, bool include
 
 // A sum of counters that only grow changes whenever one of them does.
 std::uint64_t Physics::StaticCollidersVersion(int layerMask, bool includeTriggers) {
-  for (PhysicsWorld* world : Worlds()) world->AttachPending();
+  while (!g_attachPending.empty()) g_attachPending.back()->AttachPending();
   std::uint64_t version = 0;
   for (int layer = 0; layer < kLayerCount; ++layer) {
     if (!((static_cast<unsigned>(layerMask) >> layer) & 1u)) continue;

@@ -110,6 +110,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  if (attachDirty_) AttachedNow(*this);
   for (Collider* c : colliders_) {
     if (c->proxy_) RemoveFromBullet(*c->proxy_);
     c->proxy_.reset();
@@ -202,6 +203,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
 
 void PhysicsWorld::MarkAttachDirty(Collider& collider) {
   collider.needsAttach_ = true;
+  if (!attachDirty_) AttachLater(*this);
   attachDirty_ = true;
 }
 
@@ -307,6 +309,7 @@ Rigidbody* FindBody(Collider& collider) {
 void PhysicsWorld::AttachPending() {
   if (!attachDirty_) return;
   attachDirty_ = false;
+  AttachedNow(*this);
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
     if (!c.needsAttach_) continue;

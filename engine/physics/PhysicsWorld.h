@@ -31,6 +31,10 @@ std::uint32_t LayersMet(int layer, bool trigger);
 bool CollisionsReported(int layerA, int layerB);
 // Counts a change of a static collider on the layer (Physics::StaticCollidersVersion).
 void StaticCollidersChanged(int layer, bool trigger);
+// The worlds with colliders waiting to be attached, so that a version is read without a look
+// at every world.
+void AttachLater(PhysicsWorld& world);
+void AttachedNow(PhysicsWorld& world);
 
 inline btVector3 ToBt(const Vec3& v) {
   return {v.x, v.y, v.z};

@@ -7,6 +7,7 @@
 
 #include "engine/assets/Layers.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
@@ -83,21 +84,33 @@ class GroundIndex {
     float from = point.y + kGroundProbeHeight;
     float to = point.y - kGroundProbeDepth;
     const Box* nearest = nullptr;
-    auto consider = [&](std::uint32_t index) {
-      const Box& box = boxes_[index];
+    ForEachBoxNear(point, 0, [&](const Box& box) {
       if (point.x < box.min.x || point.x > box.max.x || point.z < box.min.z ||
           point.z > box.max.z || box.max.y < to || box.min.y > from) {
         return;
       }
       if (!nearest || std::min(box.max.y, from) > std::min(nearest->max.y, from)) nearest = &box;
-    };
-    auto cell = cells_.find(CellKey(Cell(point.x), Cell(point.z)));
-    if (cell != cells_.end()) {
-      for (std::uint32_t index : cell->second) consider(index);
-    }
-    for (std::uint32_t index : large_) consider(index);
+    });
     if (!nearest) return Under::Nothing;
     return nearest->house ? Under::House : Under::Ground;
+  }
+
+  // Across the ground, the way out of every ground box whose rim a round foot of this radius at
+  // the point still overlaps, each as long as the overlap.
+  Vec3 OutOfRims(const Vec3& point, float radius) {
+    Refresh();
+    Vec3 out(0);
+    ForEachBoxNear(point, radius, [&](const Box& box) {
+      if (box.house || box.max.y < point.y - kGroundProbeDepth || box.max.y > point.y + radius) {
+        return;
+      }
+      Vec3 closest(std::clamp(point.x, box.min.x, box.max.x), 0,
+                   std::clamp(point.z, box.min.z, box.max.z));
+      Vec3 away(point.x - closest.x, 0, point.z - closest.z);
+      float distance = glm::length(away);
+      if (distance > 0 && distance < radius) out += away / distance * (radius - distance);
+    });
+    return out;
   }
 
  private:
@@ -110,6 +123,27 @@ class GroundIndex {
   static constexpr int kMostCellsOfOne = 64;  // a box over more is looked at from every cell
 
   static int Cell(float v) { return static_cast<int>(std::floor(v / kCell)); }
+
+  // Each box within `reach` of the point across the ground once (a box lies in every cell it
+  // covers).
+  template <class Visit>
+  void ForEachBoxNear(const Vec3& point, float reach, const Visit& visit) {
+    int x0 = Cell(point.x - reach), x1 = Cell(point.x + reach);
+    int z0 = Cell(point.z - reach), z1 = Cell(point.z + reach);
+    for (int x = x0; x <= x1; ++x) {
+      for (int z = z0; z <= z1; ++z) {
+        auto cell = cells_.find(CellKey(x, z));
+        if (cell == cells_.end()) continue;
+        for (std::uint32_t index : cell->second) {
+          const Box& box = boxes_[index];
+          // Met again from a later cell: visited from the first cell the two share.
+          if (std::max(x0, Cell(box.min.x)) != x || std::max(z0, Cell(box.min.z)) != z) continue;
+          visit(box);
+        }
+      }
+    }
+    for (std::uint32_t index : large_) visit(boxes_[index]);
+  }
   static std::int64_t CellKey(int x, int z) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(x))
                                          << 32 |
@@ -151,9 +185,13 @@ class GroundIndex {
   std::vector<std::uint32_t> large_;
 };
 
-Under WhatIsUnder(const Vec3& point) {
+GroundIndex& Ground() {
   static GroundIndex ground;
-  return ground.At(point);
+  return ground;
+}
+
+Under WhatIsUnder(const Vec3& point) {
+  return Ground().At(point);
 }
 }  // namespace
 
@@ -186,6 +224,18 @@ Vec3 StepOnGround(const Vec3& from, const Vec3& to, float maxDelta) {
     if ((step != next && Standable(step)) || (onRim && OverGround(step))) return step;
   }
   return from;
+}
+
+void StepOffTheRim(engine::Rigidbody& body) {
+  constexpr float kSlip = 0.06f;  // per step: the speed of a run
+  auto* foot = body.gameObject()->GetComponent<engine::CapsuleCollider>();
+  engine::Transform& t = body.transform();
+  Vec3 p = t.position();
+  if (!foot || WhatIsUnder(p) != Under::Nothing) return;
+  Vec3 scale = glm::abs(t.lossyScale());
+  Vec3 out = Ground().OutOfRims(p, foot->radius() * std::max(scale.x, scale.z));
+  float overlap = glm::length(out);
+  if (overlap > 0) t.setPosition(p + out / overlap * std::min(overlap, RunSpeed(kSlip)));
 }
 
 void LetOneSidePassThrough() {
