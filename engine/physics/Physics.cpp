@@ -186,7 +186,10 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out
 
 std::vector<StaticCollider> Physics::StaticColliders(int layerMask, bool includeTriggers) {
   std::vector<StaticCollider> found;
-  for (PhysicsWorld* world : Worlds()) world->StaticColliders(layerMask, includeTriggers, found);
+  for (PhysicsWorld* world : Worlds()) {
+    world->AttachPending();
+    world->StaticColliders(layerMask, includeTriggers, found);
+  }
   return found;
 }
 

@@ -76,7 +76,8 @@ class Physics {
                       int layerMask = kDefaultRaycastLayers, bool includeTriggers = true);
 
   // The enabled static colliders of the loaded scenes on the mask's layers, in a fixed order,
-  // as the physics has them: what is enabled or moved shows from the next step or query.
+  // with the boxes the physics has: one enabled or disabled shows at once, one moved from the
+  // next step or query.
   static std::vector<StaticCollider> StaticColliders(int layerMask, bool includeTriggers);
   // Changes whenever the answer of StaticColliders for the same mask would: a cache built from it
   // (the level's ground, say) stays right while this does, without a query through the world,
