@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "engine/assets/Layers.h"
@@ -197,8 +198,8 @@ std::vector<StaticCollider> Physics::StaticColliders(int layerMask, bool include
 std::uint64_t Physics::StaticCollidersVersion(int layerMask, bool includeTriggers) {
   while (!g_attachPending.empty()) g_attachPending.back()->AttachPending();
   std::uint64_t version = 0;
-  for (int layer = 0; layer < kLayerCount; ++layer) {
-    if (!((static_cast<unsigned>(layerMask) >> layer) & 1u)) continue;
+  for (auto bits = static_cast<std::uint32_t>(layerMask); bits != 0; bits &= bits - 1) {
+    int layer = std::countr_zero(bits);
     version += g_staticChanges[StaticChangeSlot(layer, false)];
     if (includeTriggers) version += g_staticChanges[StaticChangeSlot(layer, true)];
   }
