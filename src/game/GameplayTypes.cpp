@@ -122,7 +122,12 @@ class GroundIndex {
   static constexpr float kCell = 4;           // the level tool's tile
   static constexpr int kMostCellsOfOne = 64;  // a box over more is looked at from every cell
 
-  static int Cell(float v) { return static_cast<int>(std::floor(v / kCell)); }
+  // Rounded down; asked several times per fighter and step, so without a call to floor.
+  static int Cell(float v) {
+    float cells = v / kCell;
+    int truncated = static_cast<int>(cells);
+    return truncated - (cells < static_cast<float>(truncated));
+  }
 
   // Each box within `reach` of the point across the ground once (a box lies in every cell it
   // covers).
@@ -228,10 +233,11 @@ Vec3 StepOnGround(const Vec3& from, const Vec3& to, float maxDelta) {
 
 void StepOffTheRim(engine::Rigidbody& body) {
   constexpr float kSlip = 0.06f;  // per step: the speed of a run
-  auto* foot = body.gameObject()->GetComponent<engine::CapsuleCollider>();
   engine::Transform& t = body.transform();
   Vec3 p = t.position();
-  if (!foot || WhatIsUnder(p) != Under::Nothing) return;
+  if (WhatIsUnder(p) != Under::Nothing) return;
+  auto* foot = body.gameObject()->GetComponent<engine::CapsuleCollider>();
+  if (!foot) return;
   Vec3 scale = glm::abs(t.lossyScale());
   Vec3 out = Ground().OutOfRims(p, foot->radius() * std::max(scale.x, scale.z));
   float overlap = glm::length(out);
