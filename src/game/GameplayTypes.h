@@ -57,7 +57,8 @@ engine::Quat TurnTowardOnYAxis(const engine::Quat& current, const engine::Vec3& 
                                const engine::Vec3& point);
 engine::Vec3 MoveTowards(const engine::Vec3& from, const engine::Vec3& to, float maxDelta);
 // Whether a point stands over open ground: a tile of the "Ground" layer just below it and no
-// house on it.
+// house on it (the static solid colliders of the "Ground" and "Houses" layers: what moves is no
+// ground).
 inline constexpr float kGroundProbeHeight = 4.0f;
 inline constexpr float kGroundProbeDepth = 1.5f;
 bool OverGround(const engine::Vec3& point);
