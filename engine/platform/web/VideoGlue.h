@@ -6,6 +6,7 @@ extern "C" {
 int game_video_open(const char* path, int width, int height, int loop);
 int game_video_poll(int id);
 double game_video_take(int id, void* rgba);
+int game_video_upload(int id, unsigned texture);
 void game_video_set_loop(int id, int loop);
 int game_video_rewind(int id);
 int game_video_error_size(int id);

@@ -1,7 +1,9 @@
 // The video player in the browser: the page's <video> element decodes (video.js), on its own
-// clock and off the game's thread, and each frame it presents is copied into the target texture
-// on the main loop, once. The page has one thread, so the desktop's decoding worker has no place
-// here; the rest (looping, the failure rules, the target) is as on the desktop.
+// clock and off the game's thread, and each frame it presents goes into the target texture on
+// the main loop, once: straight from the element into the GL texture once the renderer has made
+// it (reading a frame back into the page stalls for the GPU), else through the pixels. The page
+// has one thread, so the desktop's decoding worker has no place here; the rest (looping, the
+// failure rules, the target) is as on the desktop.
 #include "engine/video/VideoPlayer.h"
 
 #include <algorithm>
@@ -14,6 +16,18 @@
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(VideoPlayer)
+
+namespace {
+
+void ShowFrame(int id, Texture& target) {
+  // The renderer holds the target's latest pixels (a clear after Play is not drawn over).
+  const bool onGpu = target.gpuId != 0 && target.gpuVersion == target.version();
+  if (onGpu && game_video_upload(id, target.gpuId)) return;
+  game_video_take(id, target.pixels().data());
+  target.MarkDirty();
+}
+
+}  // namespace
 
 struct VideoPlayer::Decoder {
   Decoder(int id, TexturePtr texture) : id(id), target(std::move(texture)) {}
@@ -65,13 +79,10 @@ void VideoPlayer::Update() {
   if (!decoder_) return;
   game_video_set_loop(decoder_->id, isLooping);
   switch (web::PollVideo(decoder_->id)) {
-    case web::VideoPoll::NewFrame: {
-      Texture& target = *decoder_->target;
-      game_video_take(decoder_->id, target.pixels().data());
-      target.MarkDirty();
+    case web::VideoPoll::NewFrame:
+      ShowFrame(decoder_->id, *decoder_->target);
       ++framesShown_;
       break;
-    }
     case web::VideoPoll::End:
       Finish();
       break;

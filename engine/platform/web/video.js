@@ -13,6 +13,8 @@ mergeInto(LibraryManager.library, {
     ready: function () {
       if (GameVideo.players) return;
       GameVideo.players = new Map();
+      // What taking the frames has cost the page, for bench/web/promo_video.py.
+      Module.gameVideoStats = { taken: 0, takeMs: 0, uploaded: 0, uploadMs: 0 };
       document.addEventListener('visibilitychange', function () {
         for (const player of GameVideo.players.values()) GameVideo.resume(player);
       });
@@ -108,6 +110,7 @@ mergeInto(LibraryManager.library, {
   // (RGBA rows top first); returns its time in seconds.
   game_video_take__deps: ['$GameVideo'],
   game_video_take: function (id, into) {
+    const start = performance.now();
     const player = GameVideo.players.get(id);
     const canvas = player.canvas;
     player.context.drawImage(player.element, 0, 0, canvas.width, canvas.height);
@@ -115,7 +118,33 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(pixels, into);
     player.taken = player.presented;
     player.lastTime = player.element.currentTime;
+    const stats = Module.gameVideoStats;
+    stats.taken++;
+    stats.takeMs += performance.now() - start;
     return player.lastTime;
+  },
+
+  // The element's picture now straight into the GL texture the panel draws (the renderer's id
+  // of it), at the video's own size: no read back into the page. 0 when that texture is not
+  // there; the caller then takes the pixels instead.
+  game_video_upload__deps: ['$GameVideo', '$GL'],
+  game_video_upload: function (id, texture) {
+    const start = performance.now();
+    const player = GameVideo.players.get(id);
+    const target = GL.textures[texture];
+    if (!player || !target || !GLctx) return 0;
+    const bound = GLctx.getParameter(GLctx.TEXTURE_BINDING_2D);
+    GLctx.bindTexture(GLctx.TEXTURE_2D, target);
+    GLctx.pixelStorei(GLctx.UNPACK_ALIGNMENT, 4);
+    GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE,
+      player.element);
+    GLctx.bindTexture(GLctx.TEXTURE_2D, bound);
+    player.taken = player.presented;
+    player.lastTime = player.element.currentTime;
+    const stats = Module.gameVideoStats;
+    stats.uploaded++;
+    stats.uploadMs += performance.now() - start;
+    return 1;
   },
 
   game_video_set_loop__deps: ['$GameVideo'],
