@@ -83,10 +83,19 @@ class HostileHandler(promo_server.Handler):
             return self.huge(declared=True)
         if path == "/videos/huge-streamed.mp4":
             return self.huge(declared=False)
+        if path == "/videos/broken.mp4":
+            return self.answer(b"\x00\x00\x00\x18ftypmp42" + bytes(range(256)) * 64)
         if path == "/videos/stall.mp4":
             self.server.release.wait(120)  # never answers while the test runs
             return None
         return super().do_GET()
+
+    def answer(self, body):
+        self.send_response(200)
+        self.send_header("Content-Type", "video/mp4")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def huge(self, declared):
         self.send_response(200)
@@ -205,6 +214,8 @@ class WebNet(unittest.TestCase):
                                                     ad(".hidden.mp4"), ad("tower-rush.mp4")],
              ['adId "../escape.mp4" refused', 'adId "a/b.mp4" refused',
               'adId ".hidden.mp4" refused']),
+            ("a video that does not decode", [ad("broken.mp4")],
+             ['Video "/data/Tovren/broken.mp4" cannot be played', "the ad is skipped"]),
         ]
         for name, ads, expected in cases:
             with self.subTest(name):
@@ -214,6 +225,9 @@ class WebNet(unittest.TestCase):
                 self.start()
                 for text in expected:
                     self.page.wait_console(text)
+                self.page.pump(0.5)
+                said = [line for line in self.page.console if expected[0] in line]
+                self.assertEqual(len(said), 1, "said once")
                 self.assertFalse([p for p in self.promo.asked if ".." in p or "/a/" in p
                                   or "/." in p], self.promo.asked)
 
