@@ -16,7 +16,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 import urllib.parse
 
@@ -154,27 +153,6 @@ class WebNet(unittest.TestCase):
         self.page.open(self.server.url(query))
         return self.page.wait_console("ui show StartMenu")
 
-    def tap_until(self, point, text, tries=4):
-        since = len(self.page.console)
-        for _ in range(tries):
-            self.page.tap(*point)
-            try:
-                return self.page.wait_console(text, timeout=3, since=since)
-            except AssertionError:
-                continue
-        return self.page.wait_console(text, timeout=1, since=since)
-
-    def wait_saved(self, quiet=1.2):
-        """Until the data folder has reached IndexedDB: no flush for `quiet` seconds."""
-        last, since = None, None
-        while True:
-            committed = self.page.evaluate("Module.gameStore.committed")
-            if committed != last:
-                last, since = committed, time.time()
-            elif time.time() - since >= quiet and committed > 0:
-                return
-            self.page.pump(0.1)
-
     def panel(self):
         shot = self.page.call("Page.captureScreenshot", format="png", clip=PANEL_VIDEO)
         return base64.b64decode(shot["data"])
@@ -186,7 +164,7 @@ class WebNet(unittest.TestCase):
         page.wait_console("Cross-promotion configuration received: 3 ads")
         for ad_id, *_ in promo_server.GAMES:
             page.wait_console(f'Cross-promotion video "{ad_id}" downloaded')
-        self.wait_saved()
+        page.wait_saved()
         # The next start asks with the entity tag it kept: the page may send If-None-Match and
         # read the ETag of another origin only as the server allows (CORS).
         page.reload()
@@ -237,9 +215,10 @@ class WebNet(unittest.TestCase):
         self.start()
         self.page.wait_for("the stalled download", lambda: "/videos/stall.mp4" in self.promo.asked)
         frames = self.page.evaluate("Module._game_frame_stats(0, 0)")
-        self.tap_until(TAP_TO_PLAY, "event Events.Progression.Start")
-        self.page.pump(1)
-        self.assertGreater(self.page.evaluate("Module._game_frame_stats(0, 0)") - frames, 20)
+        self.page.tap_until(TAP_TO_PLAY, "event Events.Progression.Start")
+        self.page.pump(3)
+        # A main loop held by the request would show none (this machine draws at 8 to 30 fps).
+        self.assertGreater(self.page.evaluate("Module._game_frame_stats(0, 0)") - frames, 10)
         self.page.wait_console('Cross-promotion video "stall.mp4": Timeout', timeout=20)
 
     def connectivity_query(self, test_page):
@@ -248,7 +227,7 @@ class WebNet(unittest.TestCase):
 
     def next_level_shows_the_overlay(self):
         """Taps the win menu's next button; whether the next level's start is covered."""
-        since = self.tap_until(NEXT, "event Events.Core.Init")
+        since = self.page.tap_until(NEXT, "event Events.Core.Init")
         self.page.pump(0.5)
         return any("ui show NoInternetOverlay" in line for line in self.page.console[since:])
 
@@ -269,16 +248,20 @@ class WebNet(unittest.TestCase):
 
     def test_going_offline_shows_the_overlay_at_the_next_level_and_online_hides_it(self):
         page = self.page
+        self.promo.document = document(self.promo_base, [])  # no downloads to go offline
         self.fresh()
         self.start(self.connectivity_query(self.server.url()))
         page.wait_console("ui show WinMenu")
+        page.wait_console("Cross-promotion configuration received: 0 ads")
         page.call("Network.enable")
         page.call("Network.emulateNetworkConditions", offline=True, latency=0,
                   downloadThroughput=-1, uploadThroughput=-1)
         try:
             self.assertFalse(page.evaluate("navigator.onLine"))
-            # A connected device tests again after 20 s; the level in play is left alone.
-            page.pump(21)
+            # A connected device tests again after 20 s of the game's unscaled time; the level in
+            # play is left alone.
+            page.wait_for("a test pass offline", lambda: page.evaluate(
+                "Module.gameNetStats.offline > 0"), timeout=120)
             self.assertTrue(self.next_level_shows_the_overlay())
             since = len(page.console)
             page.tap(*TAP_TO_PLAY)
@@ -288,8 +271,8 @@ class WebNet(unittest.TestCase):
         finally:
             page.call("Network.emulateNetworkConditions", offline=False, latency=0,
                       downloadThroughput=-1, uploadThroughput=-1)
-        page.wait_console("ui hide NoInternetOverlay", since=since, timeout=10)
-        self.tap_until(TAP_TO_PLAY, "event Events.Progression.Start")
+        page.wait_console("ui hide NoInternetOverlay", since=since, timeout=30)
+        self.page.tap_until(TAP_TO_PLAY, "event Events.Progression.Start")
 
 
 if __name__ == "__main__":

@@ -21,6 +21,8 @@ mergeInto(LibraryManager.library, {
         GameNet.requests = new Map();
         GameNet.finished = [];
         GameNet.encoder = new TextEncoder();
+        // Requests started, and those that found the browser offline (for the tests).
+        Module.gameNetStats = { started: 0, offline: 0 };
       }
     },
 
@@ -138,6 +140,7 @@ mergeInto(LibraryManager.library, {
       body: new Uint8Array(0), controller: new AbortController(),
     };
     GameNet.requests.set(request.id, request);
+    Module.gameNetStats.started++;
     const options = {
       allowHttp: !!allowHttp, loopbackOnly: !!loopbackOnly, answerOnly: !!answerOnly, maxBytes,
       maxRedirects,
@@ -148,6 +151,7 @@ mergeInto(LibraryManager.library, {
       return request.id;
     }
     if (!navigator.onLine) {
+      Module.gameNetStats.offline++;
       GameNet.finish(request, 'ConnectFailed', 'the browser is offline');
       return request.id;
     }
