@@ -84,17 +84,20 @@ class HostileHandler(promo_server.Handler):
             return self.huge(declared=False)
         if path == "/videos/broken.mp4":
             return self.answer(b"\x00\x00\x00\x18ftypmp42" + bytes(range(256)) * 64)
+        if path == "/videos/short.mp4":
+            return self.answer(bytes(4096), declared=8192)
         if path == "/videos/stall.mp4":
             self.server.release.wait(120)  # never answers while the test runs
             return None
         return super().do_GET()
 
-    def answer(self, body):
+    def answer(self, body, declared=None):
         self.send_response(200)
         self.send_header("Content-Type", "video/mp4")
-        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Content-Length", str(declared or len(body)))
         self.end_headers()
         self.wfile.write(body)
+        self.close_connection = True  # a body short of its length ends with the connection
 
     def huge(self, declared):
         self.send_response(200)
@@ -188,6 +191,8 @@ class WebNet(unittest.TestCase):
              ['Cross-promotion video "huge-declared.mp4": TooLarge']),
             ("a body streamed past the cap", [ad("huge-streamed.mp4")],
              ['Cross-promotion video "huge-streamed.mp4": TooLarge']),
+            ("a body that stops short of its length", [ad("short.mp4")],
+             ['Cross-promotion video "short.mp4": Truncated']),
             ("adIds that are not plain file names", [ad("../escape.mp4"), ad("a/b.mp4"),
                                                     ad(".hidden.mp4"), ad("tower-rush.mp4")],
              ['adId "../escape.mp4" refused', 'adId "a/b.mp4" refused',
