@@ -67,9 +67,9 @@ def document(base, ads):
     return body, '"' + hashlib.sha256(body).hexdigest()[:16] + '"'
 
 
-def ad(ad_id, prob=1):
+def ad(ad_id):
     return {"adId": ad_id, "gName": "Game " + ad_id, "gId": "com.example." + ad_id.split(".")[0],
-            "strSuff": "x", "prob": str(prob)}
+            "strSuff": "x"}
 
 
 class HostileHandler(promo_server.Handler):
