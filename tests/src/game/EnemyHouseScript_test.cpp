@@ -157,7 +157,6 @@ TEST_F(EnemyHouseTest, LeadersDeathInAFightFailsOneSecondLaterAndOnlyOnce) {
 TEST_F(EnemyHouseTest, ALastDefenderStruckTwiceInOneFrameDiesOnceAndTheHouseStaysWon) {
   CollectSoldiers(2.1f);
   auto& soldier = *army->soldiersInFollow[0]->GetComponent<FightScript>();
-  auto& sword = *leader->GetComponent<FightScript>();
   EnterHouse();
   ASSERT_EQ(soldier.enemyHouse.get(), house);
   for (std::size_t i = 0; i + 1 < defenders.size(); ++i)
@@ -166,7 +165,10 @@ TEST_F(EnemyHouseTest, ALastDefenderStruckTwiceInOneFrameDiesOnceAndTheHouseStay
   ASSERT_EQ(house->enemySoldiers.size(), 1u);
   ObjectRef last = defenders.back();
   soldier.DecreaseHealth(last.get(), 1);
-  sword.DecreaseHealth(last.get(), 1);  // the same frame: the defender is still there
+  ASSERT_TRUE(house->isWon);
+  // The leader's sword lands in the same frame; a sword hit goes through the defender's own fight
+  // script, which still names its house.
+  last->GetComponent<FightScript>()->DecreaseTargetHealthBySword(last.get(), 1);
   Steps(1);
   EXPECT_FALSE(last);
   EXPECT_TRUE(house->isWon);
