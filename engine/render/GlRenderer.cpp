@@ -25,10 +25,10 @@ bool ReadText(const std::string& path, std::string& out) {
   return true;
 }
 
-unsigned Compile(GLenum type, const std::string& source, const std::string& name,
-                 std::string& error) {
+unsigned Compile(GLenum type, const std::string& source, const std::string& defines,
+                 const std::string& name, std::string& error) {
   unsigned shader = glCreateShader(type);
-  std::string full = kShaderVersionLine + source;
+  std::string full = kShaderVersionLine + defines + source;
   const char* text = full.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
@@ -76,15 +76,15 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::string& shaderDir, std
 }
 
 bool GlRenderer::LoadProgram(const std::string& dir, const std::string& name, Program& out,
-                             std::string& error) {
+                             std::string& error, const std::string& defines) {
   std::string vs, fs;
   if (!ReadText(dir + "/" + name + ".vert", vs) || !ReadText(dir + "/" + name + ".frag", fs)) {
     error = "missing shader " + dir + "/" + name;
     return false;
   }
-  unsigned v = Compile(GL_VERTEX_SHADER, vs, name + ".vert", error);
+  unsigned v = Compile(GL_VERTEX_SHADER, vs, defines, name + ".vert", error);
   if (!v) return false;
-  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, name + ".frag", error);
+  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, defines, name + ".frag", error);
   if (!f) {
     glDeleteShader(v);
     return false;
@@ -130,6 +130,7 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
   contextId_ = NextContextId();
   shaderDir_ = shaderDir;
   if (!LoadProgram(shaderDir, "mesh", mesh_, error) ||
+      !LoadProgram(shaderDir, "mesh", texturedMesh_, error, "#define TEXTURED 1\n") ||
       !LoadProgram(shaderDir, "sprite", sprite_, error)) {
     return false;
   }
@@ -163,6 +164,7 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
 
 GlRenderer::~GlRenderer() {
   glDeleteProgram(mesh_.id);
+  glDeleteProgram(texturedMesh_.id);
   glDeleteProgram(sprite_.id);
   for (const auto& [name, program] : warmedUp_) glDeleteProgram(program.id);
   unsigned buffers[] = {instanceBuffer_, quadVertexBuffer_, quadIndexBuffer_, uiVertexBuffer_,
@@ -179,6 +181,8 @@ void GlRenderer::DeleteReleased() {
     if (n.kind == ReleasedGpuName::kTexture) glDeleteTextures(1, &n.name);
     if (n.kind == ReleasedGpuName::kFramebuffer) glDeleteFramebuffers(1, &n.name);
     if (n.kind == ReleasedGpuName::kRenderbuffer) glDeleteRenderbuffers(1, &n.name);
+    if (n.kind == ReleasedGpuName::kBuffer) glDeleteBuffers(1, &n.name);
+    if (n.kind == ReleasedGpuName::kVertexArray) glDeleteVertexArrays(1, &n.name);
     return true;
   });
 }
@@ -297,22 +301,31 @@ void GlRenderer::DrawMeshes(const CameraPass& pass) {
   // Our meshes wind clockwise; the view's Z mirror keeps that clockwise on screen.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  glUseProgram(mesh_.id);
-  Mat4 viewProjection = pass.projection * pass.view;
-  glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(mesh_.lightDirection, 1, glm::value_ptr(pass.lightDirection));
-  glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(pass.lightColor));
-  glUniform3fv(mesh_.ambient, 1, glm::value_ptr(pass.ambient));
-  glUniform1f(mesh_.grey, pass.grey);
-  glUniform1i(mesh_.texture, 0);
+  const Mat4 viewProjection = pass.projection * pass.view;
+  for (const Program* program : {&texturedMesh_, &mesh_}) {
+    glUseProgram(program->id);
+    glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(program->lightDirection, 1, glm::value_ptr(pass.lightDirection));
+    glUniform3fv(program->lightColor, 1, glm::value_ptr(pass.lightColor));
+    glUniform3fv(program->ambient, 1, glm::value_ptr(pass.ambient));
+    glUniform1f(program->grey, pass.grey);
+    glUniform1i(program->texture, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   for (const MeshBatch* b : DrawingOrder(pass.meshBatches)) {
     const MeshBatch& batch = *b;
-    BindTexture(batch.texture);
-    glUniform1i(mesh_.lit, batch.shading == Shading::Lit ? 1 : 0);
+    UseMeshProgram(batch.texture, batch.shading);
     DrawInstances(*batch.mesh, batch.instances.data(), batch.instances.size());
   }
   glBindVertexArray(0);
+}
+
+// A plain colour needs no texture sampled per pixel: those meshes use the untextured program.
+void GlRenderer::UseMeshProgram(Texture* texture, Shading shading) {
+  const Program& program = texture ? texturedMesh_ : mesh_;
+  if (texture) BindTexture(texture);
+  glUseProgram(program.id);
+  glUniform1i(program.lit, shading == Shading::Lit ? 1 : 0);
 }
 
 void GlRenderer::DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count) {
@@ -341,19 +354,17 @@ void GlRenderer::DrawSilhouettes(const CameraPass& pass) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUniform1i(mesh_.lit, 0);
   for (const SilhouetteDraw& draw : pass.silhouettes) {
     InstanceData seeThrough = draw.instance;
     seeThrough.color.a *= draw.alpha;
-    BindTexture(draw.texture);
+    UseMeshProgram(draw.texture, Shading::Flat);
     DrawInstances(*draw.mesh, &seeThrough, 1);
   }
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   for (const SilhouetteDraw& draw : pass.silhouettes) {
-    BindTexture(draw.texture);
-    glUniform1i(mesh_.lit, draw.shading == Shading::Lit ? 1 : 0);
+    UseMeshProgram(draw.texture, draw.shading);
     DrawInstances(*draw.mesh, &draw.instance, 1);
   }
   glBindVertexArray(0);
@@ -446,8 +457,10 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
 }
 
 void GlRenderer::UploadMesh(Mesh& mesh) {
-  if (mesh.gpuVersion == mesh.version()) return;
-  if (!mesh.gpuVao) {
+  if (mesh.gpuVersion == mesh.version() && mesh.gpuContext == contextId_) return;
+  // Names of another renderer's context mean nothing here (tests make several renderers).
+  if (!mesh.gpuVao || mesh.gpuContext != contextId_) {
+    mesh.gpuContext = contextId_;
     glGenVertexArrays(1, &mesh.gpuVao);
     glGenBuffers(1, &mesh.gpuVertexBuffer);
     glGenBuffers(1, &mesh.gpuIndexBuffer);

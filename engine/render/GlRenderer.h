@@ -47,12 +47,14 @@ class GlRenderer {
   };
   GlRenderer() = default;
   bool Init(const std::string& shaderDir, std::string& error);
+  // defines: lines put before the source (a variant of one program).
   bool LoadProgram(const std::string& dir, const std::string& name, Program& out,
-                   std::string& error);
+                   std::string& error, const std::string& defines = "");
   void DrawPass(const CameraPass& pass);
   void DrawMeshes(const CameraPass& pass);
   const std::vector<const MeshBatch*>& DrawingOrder(const std::vector<MeshBatch>& batches);
   void DrawSilhouettes(const CameraPass& pass);
+  void UseMeshProgram(Texture* texture, Shading shading);
   void DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count);
   void DrawQuads(const CameraPass& pass);
   void DrawUi(const UiDrawList& ui, int width, int height);
@@ -65,7 +67,7 @@ class GlRenderer {
   void EnsureQuadIndices(std::size_t quads);
 
   std::string shaderDir_;
-  Program mesh_, sprite_;
+  Program mesh_, texturedMesh_, sprite_;
   std::map<std::string, Program> warmedUp_;
   unsigned instanceBuffer_ = 0;
   unsigned quadVao_ = 0, quadVertexBuffer_ = 0, quadIndexBuffer_ = 0;

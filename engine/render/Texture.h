@@ -75,7 +75,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 struct ReleasedGpuName {
   unsigned context;
   unsigned name;
-  enum Kind : std::uint8_t { kTexture, kFramebuffer, kRenderbuffer } kind;
+  enum Kind : std::uint8_t { kTexture, kFramebuffer, kRenderbuffer, kBuffer, kVertexArray } kind;
 };
 std::vector<ReleasedGpuName>& ReleasedGpuNames();
 
