@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "engine/render/GlApi.h"
 #include "engine/render/Mesh.h"
@@ -346,27 +347,42 @@ void GlRenderer::DrawInstances(Mesh& mesh, const InstanceData* instances, std::s
 }
 
 // After the other meshes, so that only they can hide these: first with the depth test turned
-// round, where they hide them, see-through and unlit; then as usual, writing depth. The program
-// and its uniforms are still DrawMeshes'.
+// round, where they hide them, see-through and unlit; then as usual, writing depth. The programs
+// and their uniforms are still DrawMeshes'. A battle keeps a couple of hundred stickman parts in
+// sight: the parts of one mesh, texture and shading are one instanced draw call in each step.
 void GlRenderer::DrawSilhouettes(const CameraPass& pass) {
   if (pass.silhouettes.empty()) return;
+  const std::vector<SilhouetteDraw>& all = pass.silhouettes;
+  auto key = [&all](std::size_t i) {
+    return std::tuple(all[i].mesh, all[i].texture, all[i].shading);
+  };
+  silhouetteOrder_.resize(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) silhouetteOrder_[i] = i;
+  std::stable_sort(silhouetteOrder_.begin(), silhouetteOrder_.end(),
+                   [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  auto drawGroups = [&](bool seeThrough) {
+    for (std::size_t begin = 0, end = 0; begin < all.size(); begin = end) {
+      const SilhouetteDraw& first = all[silhouetteOrder_[begin]];
+      instances_.clear();
+      for (end = begin;
+           end < all.size() && key(silhouetteOrder_[end]) == key(silhouetteOrder_[begin]); ++end) {
+        const SilhouetteDraw& draw = all[silhouetteOrder_[end]];
+        instances_.push_back(draw.instance);
+        if (seeThrough) instances_.back().color.a *= draw.alpha;
+      }
+      UseMeshProgram(first.texture, seeThrough ? Shading::Flat : first.shading);
+      DrawInstances(*first.mesh, instances_.data(), instances_.size());
+    }
+  };
   glDepthFunc(GL_GREATER);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const SilhouetteDraw& draw : pass.silhouettes) {
-    InstanceData seeThrough = draw.instance;
-    seeThrough.color.a *= draw.alpha;
-    UseMeshProgram(draw.texture, Shading::Flat);
-    DrawInstances(*draw.mesh, &seeThrough, 1);
-  }
+  drawGroups(true);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  for (const SilhouetteDraw& draw : pass.silhouettes) {
-    UseMeshProgram(draw.texture, draw.shading);
-    DrawInstances(*draw.mesh, &draw.instance, 1);
-  }
+  drawGroups(false);
   glBindVertexArray(0);
 }
 

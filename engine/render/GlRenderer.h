@@ -75,6 +75,8 @@ class GlRenderer {
   unsigned uiVao_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;
   std::shared_ptr<Texture> white_;
   std::vector<const MeshBatch*> drawingOrder_;
+  std::vector<std::size_t> silhouetteOrder_;
+  std::vector<InstanceData> instances_;
   int drawCalls_ = 0;
   std::size_t uploadedBytes_ = 0;
   unsigned contextId_ = 0;
