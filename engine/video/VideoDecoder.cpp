@@ -11,6 +11,8 @@ extern "C" {
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace engine {
 
@@ -72,7 +74,8 @@ const Libraries* const lib = &libraries;
 // Loads them once for the run (they are never unloaded); false with the reason when a library or
 // a function is missing. Safe from any thread.
 bool LoadLibraries(std::string& error) {
-  static std::string failure;
+  // Never destroyed: a load started by Prepare may still be under way when the program ends.
+  static auto* const failure = new std::string;
   static const bool loaded = [] {
     struct {
       void* avutil;
@@ -85,14 +88,14 @@ bool LoadLibraries(std::string& error) {
                                 {&handles.avformat, kAvformat},
                                 {&handles.swscale, kSwscale}}) {
       if (!(*handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) {
-        failure = std::string("the video libraries are not installed (") + dlerror() + ")";
+        *failure = std::string("the video libraries are not installed (") + dlerror() + ")";
         return false;
       }
     }
 #define GAME_FFMPEG_BIND(library, name)                                                \
   libraries.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name)); \
   if (!libraries.name) {                                                               \
-    failure = "the video libraries lack " #name;                                       \
+    *failure = "the video libraries lack " #name;                                      \
     return false;                                                                      \
   }
     GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_BIND)
@@ -101,7 +104,7 @@ bool LoadLibraries(std::string& error) {
     libraries.av_log_set_level(AV_LOG_QUIET);
     return true;
   }();
-  if (!loaded) error = failure;
+  if (!loaded) error = *failure;
   return loaded;
 }
 
@@ -218,6 +221,16 @@ struct VideoDecoder::Av {
     return false;
   }
 };
+
+void VideoDecoder::Prepare() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::thread([] {
+      std::string ignored;  // Open tells the reason when a video is opened
+      LoadLibraries(ignored);
+    }).detach();
+  });
+}
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, int width, int height,
                                                  std::string& error) {

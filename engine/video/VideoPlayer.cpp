@@ -168,6 +168,7 @@ void VideoPlayer::Reflect(Fields<VideoPlayer>& f) {
 
 void VideoPlayer::Awake() {
   EnsureTarget();
+  if (Drawn()) VideoDecoder::Prepare();
 }
 
 void VideoPlayer::EnsureTarget() {

@@ -214,7 +214,7 @@ TEST_P(VideoPlayerBadFile, FailsWithOneErrorNamingTheFileAndShowsNothing) {
   VideoPlayer* player = MakePlayer(path.string());
   player->ClearTarget(engine::Color::White());
   player->Play();
-  for (int i = 0; i < 20; ++i) StepAndWait();
+  for (int i = 0; i < 3000 && player->isPlaying(); ++i) StepAndWait();
 
   EXPECT_TRUE(player->failed());
   EXPECT_FALSE(player->isPlaying());
@@ -267,6 +267,7 @@ bool VideoLibrariesLoaded() {
 // Headless: a render system without a renderer. Nobody sees the video, so nothing of it is
 // decoded or even loaded; a file that is not there is still refused.
 TEST_F(VideoPlayerTest, ARunThatDrawsNothingDecodesNothingAndStillRefusesAMissingFile) {
+  const bool loadedBefore = VideoLibrariesLoaded();  // by an earlier test of this process
   engine::RenderSystem drawsNothing;
   runtime->AddSystem(&drawsNothing);
   VideoPlayer* player = MakePlayer(kBubblePop);
@@ -276,7 +277,9 @@ TEST_F(VideoPlayerTest, ARunThatDrawsNothingDecodesNothingAndStillRefusesAMissin
   EXPECT_FALSE(player->failed());
   EXPECT_EQ(player->framesShown(), 0);
   EXPECT_FALSE(player->targetTexture->color->hasPixels());
-  EXPECT_FALSE(VideoLibrariesLoaded());
+  if (!loadedBefore) {
+    EXPECT_FALSE(VideoLibrariesLoaded());
+  }
   EXPECT_TRUE(log.Errors().empty());
 
   player->url = kBubblePop + ".missing";
