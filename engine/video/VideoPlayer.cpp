@@ -155,7 +155,10 @@ struct VideoPlayer::Decoder {
   std::thread worker;
 };
 
-VideoPlayer::VideoPlayer() = default;
+// Made with the screen that shows it, often while a scene loads: long before its first Play.
+VideoPlayer::VideoPlayer() {
+  if (Runtime::exists() && Drawn()) VideoDecoder::Prepare();
+}
 
 VideoPlayer::~VideoPlayer() = default;  // a playing decoder joins its worker
 
@@ -168,7 +171,6 @@ void VideoPlayer::Reflect(Fields<VideoPlayer>& f) {
 
 void VideoPlayer::Awake() {
   EnsureTarget();
-  if (Drawn()) VideoDecoder::Prepare();
 }
 
 void VideoPlayer::EnsureTarget() {
