@@ -132,7 +132,8 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
   shaderDir_ = shaderDir;
   if (!LoadProgram(shaderDir, "mesh", mesh_, error) ||
       !LoadProgram(shaderDir, "mesh", texturedMesh_, error, "#define TEXTURED 1\n") ||
-      !LoadProgram(shaderDir, "sprite", sprite_, error)) {
+      !LoadProgram(shaderDir, "sprite", sprite_, error) ||
+      !LoadProgram(shaderDir, "sprite", alphaSprite_, error, "#define ALPHA_ONLY 1\n")) {
     return false;
   }
   white_ = std::make_shared<Texture>(1, 1);
@@ -167,6 +168,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(mesh_.id);
   glDeleteProgram(texturedMesh_.id);
   glDeleteProgram(sprite_.id);
+  glDeleteProgram(alphaSprite_.id);
   for (const auto& [name, program] : warmedUp_) glDeleteProgram(program.id);
   unsigned buffers[] = {instanceBuffer_, quadVertexBuffer_, quadIndexBuffer_, uiVertexBuffer_,
                         uiIndexBuffer_};
@@ -386,6 +388,22 @@ void GlRenderer::DrawSilhouettes(const CameraPass& pass) {
   glBindVertexArray(0);
 }
 
+void GlRenderer::SetSpriteUniforms(const Mat4& viewProjection, float grey) {
+  for (const Program* program : {&alphaSprite_, &sprite_}) {
+    glUseProgram(program->id);
+    glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1f(program->grey, grey);
+    glUniform1i(program->texture, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::UseSpriteProgram(Texture* texture) {
+  BindTexture(texture);
+  const bool alphaOnly = texture && texture->format() == Texture::Format::Alpha8;
+  glUseProgram(alphaOnly ? alphaSprite_.id : sprite_.id);
+}
+
 void GlRenderer::EnsureQuadIndices(std::size_t quads) {
   if (quads <= quadIndexCapacity_) return;
   std::size_t capacity = std::max<std::size_t>(quads, quadIndexCapacity_ * 2);
@@ -408,12 +426,7 @@ void GlRenderer::DrawQuads(const CameraPass& pass) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(sprite_.id);
-  Mat4 viewProjection = pass.projection * pass.view;
-  glUniformMatrix4fv(sprite_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1f(sprite_.grey, pass.grey);
-  glUniform1i(sprite_.texture, 0);
-  glActiveTexture(GL_TEXTURE0);
+  SetSpriteUniforms(pass.projection * pass.view, pass.grey);
   EnsureQuadIndices(pass.quadVertices.size() / 4);
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVertexBuffer_);
@@ -422,7 +435,7 @@ void GlRenderer::DrawQuads(const CameraPass& pass) {
                pass.quadVertices.data(), GL_STREAM_DRAW);
   for (const QuadBatch& batch : pass.quadBatches) {
     if (!Ready(batch.texture)) continue;
-    BindTexture(batch.texture);
+    UseSpriteProgram(batch.texture);
     glDrawElements(GL_TRIANGLES, static_cast<int>(batch.quadCount * 6), GL_UNSIGNED_INT,
                    Offset(batch.firstQuad * 6 * sizeof(std::uint32_t)));
     ++drawCalls_;
@@ -438,14 +451,10 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, width, height);
-  glUseProgram(sprite_.id);
   // Pixels with the origin at the top-left, y down.
-  Mat4 projection =
-      glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-  glUniformMatrix4fv(sprite_.viewProjection, 1, GL_FALSE, glm::value_ptr(projection));
-  glUniform1f(sprite_.grey, 0);
-  glUniform1i(sprite_.texture, 0);
-  glActiveTexture(GL_TEXTURE0);
+  SetSpriteUniforms(
+      glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f),
+      0);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
@@ -455,7 +464,7 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
                ui.indices.data(), GL_STREAM_DRAW);
   for (const UiBatch& batch : ui.batches) {
     if (batch.indexCount == 0 || !Ready(batch.texture.get())) continue;
-    BindTexture(batch.texture.get());
+    UseSpriteProgram(batch.texture.get());
     if (batch.clip.z > 0) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<int>(batch.clip.x),
@@ -524,7 +533,8 @@ void GlRenderer::BindTexture(Texture* texture) {
 
 void GlRenderer::Upload(Texture& t) {
   // Sourced art is stored at the density it is drawn at (when known), never above its file's.
-  float scale = t.sourced() && t.drawScale() > 0 ? t.drawScale() : 1;
+  const bool alphaOnly = t.format() == Texture::Format::Alpha8;
+  float scale = t.sourced() && t.drawScale() > 0 && !alphaOnly ? t.drawScale() : 1;
   int width = t.width(), height = t.height();
   const std::vector<std::uint8_t>* pixels = &t.pixels();
   std::vector<std::uint8_t> smaller;
@@ -537,8 +547,8 @@ void GlRenderer::Upload(Texture& t) {
     scale = 1;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels->data());
+  glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0,
+               alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
   uploadedBytes_ += pixels->size();
   GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
   GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -55,6 +55,9 @@ class GlRenderer {
   const std::vector<const MeshBatch*>& DrawingOrder(const std::vector<MeshBatch>& batches);
   void DrawSilhouettes(const CameraPass& pass);
   void UseMeshProgram(Texture* texture, Shading shading);
+  // Both sprite programs get the pass's uniforms; each batch takes the one for its texture.
+  void SetSpriteUniforms(const Mat4& viewProjection, float grey);
+  void UseSpriteProgram(Texture* texture);
   void DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count);
   void DrawQuads(const CameraPass& pass);
   void DrawUi(const UiDrawList& ui, int width, int height);
@@ -67,7 +70,7 @@ class GlRenderer {
   void EnsureQuadIndices(std::size_t quads);
 
   std::string shaderDir_;
-  Program mesh_, texturedMesh_, sprite_;
+  Program mesh_, texturedMesh_, sprite_, alphaSprite_;
   std::map<std::string, Program> warmedUp_;
   unsigned instanceBuffer_ = 0;
   unsigned quadVao_ = 0, quadVertexBuffer_ = 0, quadIndexBuffer_ = 0;
