@@ -1,3 +1,5 @@
+// Colour times texture (with ALPHA_ONLY, white at the coverage of a one-channel texture), then
+// the camera's grey blend.
 precision mediump float;
 
 in vec2 v_uv;
