@@ -74,7 +74,7 @@ def battle_memory(browser, server, limit=180):
     """The wasm memory (it only grows, so its last size is its peak) through level 20 with the
     bot, from the start until the bot has stormed and is done with the storm."""
     page = browser.page()
-    page.open(server.url("?" + BATTLE))
+    page.open(server.url("?trace-events&" + BATTLE))
     page.wait_console("ui show StartMenu", timeout=120)
     begin = time.time()
     stormed = False
