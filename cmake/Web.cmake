@@ -9,8 +9,8 @@ if(NOT EXISTS ${GAME_WEB_PREFIX}/lib/libSDL2.a OR NOT EXISTS ${GAME_WEB_PREFIX}/
 endif()
 
 # Exceptions are on, as on the desktop (the JSON loaders report errors through them).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # The browser's compiler is clang: what it warns of beyond g++'s -Wall -Wextra is left to the
 # desktop's clang builds (the fuzz preset), and the C++20 coroutines it has are called
 # experimental there.
@@ -79,6 +79,12 @@ function(game_web_imgui_backends)
   target_link_libraries(imgui_backends PUBLIC SDL2::SDL2)
 endfunction()
 
+# Function names kept in the wasm, for the browser's CPU profiler (bench/web/web_profile.py).
+option(GAME_WEB_PROFILING "Keep function names in the web build for profiling" OFF)
+if(GAME_WEB_PROFILING)
+  add_link_options(--profiling-funcs)
+endif()
+
 # The page: game.html with game.js, game.wasm and the packed assets in game.data.
 function(game_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/app/web)
@@ -98,7 +104,7 @@ function(game_web_page target)
     # This emcc's HTML minifier call is broken (it passes its options as a nested list).
     -sMINIFY_HTML=0
     -sEXPORTED_RUNTIME_METHODS=['ccall']
-    -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats']
+    -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats','_game_heap_stats']
   )
   # The packed assets are written by the link: a changed asset must link the page again.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

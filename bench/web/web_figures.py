@@ -7,8 +7,10 @@ desktop build on the same machine (not a test: it prints, it asserts nothing).
 - download: the page's files as the server sends them (gzip), in bytes
 - load: navigation to the start screen's first frame, and to the first tap that starts a level
 - frame rate on level 1 and in level 20's battle (autoplay), web (SwiftShader) and desktop (Xvfb)
-- step cost without drawing (headless runs): web milliseconds per frame against native
-- the wasm heap's size after level 20's battle (it only grows: its peak)
+- step cost without drawing (headless runs, the same flags on both): web milliseconds per frame
+  against native, best of three rounds
+- the wasm memory's peak through level 20's biggest battle (the bot's storm), with what the
+  allocator held at most
 """
 import argparse
 import os
@@ -68,6 +70,29 @@ def load_times(browser, server, rounds=3):
           f"{min(playables):.0f} ms")
 
 
+def battle_memory(browser, server, limit=180):
+    """The wasm memory (it only grows, so its last size is its peak) through level 20 with the
+    bot, from the start until the bot has stormed and is done with the storm."""
+    page = browser.page()
+    page.open(server.url("?trace-events&" + BATTLE))
+    page.wait_console("ui show StartMenu", timeout=120)
+    begin = time.time()
+    stormed = False
+    while time.time() - begin < limit:
+        page.pump(2)
+        stormed = stormed or any("stormed an enemy house" in line for line in page.console)
+        if any(end in line for line in page.console for end in
+               ("gave up on an enemy house", "level cleared", "time limit", "leader died")):
+            break
+    memory = page.evaluate("HEAP8.length")
+    footprint = page.evaluate("Module._game_heap_stats(1)")
+    page.close()
+    print(f"wasm memory through level 20's battle: {memory / 2**20:.1f} MB "
+          f"(the allocator's peak {footprint / 2**20:.1f} MB; "
+          f"{'after the storm' if stormed else 'the bot did not storm'}, "
+          f"{time.time() - begin:.0f} s)")
+
+
 def web_frames(browser, server, query, seconds, settle):
     page = browser.page()
     page.open(server.url("?trace-events&" + query))
@@ -83,14 +108,13 @@ def web_frames(browser, server, query, seconds, settle):
     elapsed = time.time() - begin
     frames = page.evaluate("Module._game_frame_stats(0, 0)")
     busy = page.evaluate("Module._game_frame_stats(1, 0)")
-    heap = page.evaluate("HEAP8.length")
     page.close()
-    return frames / elapsed, busy / max(frames, 1), heap
+    return frames / elapsed, busy / max(frames, 1)
 
 
 def web_step_ms(browser, server, query, frames):
     page = browser.page()
-    page.open(server.url("?trace-events&" + query))
+    page.open(server.url("?" + query))
     count = lambda: page.evaluate(  # noqa: E731
         "window.Module && Module.calledRun ? Module._game_frame_stats(0, 0) : 0")
     page.wait_for("the first frames", lambda: count() >= frames[0], timeout=120)
@@ -120,14 +144,16 @@ def write_cost(browser, server):
 
 
 def native_seconds(game, args, frames, window):
-    env = dict(os.environ)
+    """Wall seconds of a windowed run (its frames are paced); processor seconds of a headless
+    one, which a machine busy with other work disturbs far less."""
     data = f"/tmp/game-bench-data-{os.getpid()}"
     cmd = [game, "--frames", str(frames), "--data-dir", data] + args
     if window:
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1200x2500x24"] + cmd + ["--window", "1081x2402"]
     begin = time.time()
-    subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    return time.time() - begin
+    process = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(process.pid, 0)
+    return time.time() - begin if window else usage.ru_utime + usage.ru_stime
 
 
 def native_frame_ms(game, args, window, frames=(300, 900)):
@@ -149,23 +175,28 @@ def main():
         for name, query, native_args, settle in (
                 ("level 1", "", [], 1),
                 ("level 20 battle", BATTLE, ["--exec", "level 20", "--autoplay"], 12)):
-            fps, busy, heap = web_frames(browser, server, query, 8, settle)
+            fps, busy = web_frames(browser, server, query, 8, settle)
             line = f"{name}: web {fps:.1f} fps ({busy:.1f} ms of work a frame)"
             if os.path.exists(args.native):
                 ms = native_frame_ms(args.native, native_args, window=True)
                 line += f", desktop {1000 / ms:.1f} fps ({ms:.1f} ms a frame, vsync off: paced)"
             print(line)
-            if "battle" in name:
-                print(f"wasm heap after the battle: {heap / 2**20:.1f} MB")
+        battle_memory(browser, server)
         # The step alone: headless runs draw nothing. The same frames on both (600 to 1200 of
-        # a run that plays level 20).
-        web_step = web_step_ms(browser, server, "headless&" + BATTLE, (600, 1200))
-        line = f"step (headless, level 20, frames 600-1200): web {web_step:.3f} ms"
-        if os.path.exists(args.native):
-            native = native_frame_ms(args.native, ["--headless", "--exec", "level 20",
-                                                   "--autoplay"], window=False,
-                                     frames=(600, 1200))
-            line += f", native {native:.3f} ms, ratio {web_step / native:.2f}"
+        # a run that plays level 20), the rounds interleaved, the best of each side.
+        webs, natives = [], []
+        for _ in range(3):
+            webs.append(web_step_ms(browser, server, "headless&" + BATTLE, (600, 1200)))
+            if os.path.exists(args.native):
+                natives.append(native_frame_ms(args.native, ["--headless", "--exec", "level 20",
+                                                             "--autoplay"], window=False,
+                                               frames=(600, 1200)))
+        line = (f"step (headless, level 20, frames 600-1200): web {min(webs):.3f} ms "
+                f"(all {', '.join(f'{t:.3f}' for t in webs)})")
+        if natives:
+            line += (f", native {min(natives):.3f} ms (all "
+                     f"{', '.join(f'{t:.3f}' for t in natives)}), "
+                     f"ratio {min(webs) / min(natives):.2f}")
         print(line)
 
 

@@ -90,7 +90,10 @@ void DebugOverlay::Draw() {
     if (panel) panel();
   }
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // With no panel open there is nothing to draw, and the back end's saving of the GL state
+  // would still read it back: in a browser each read waits for the frame to be drawn.
+  ImDrawData* drawn = ImGui::GetDrawData();
+  if (drawn->TotalVtxCount > 0) ImGui_ImplOpenGL3_RenderDrawData(drawn);
   // This frame has seen the presses; their releases count from the next.
   pressedSinceFrame_.clear();
   for (SDL_Event& release : std::exchange(deferredReleases_, {})) {

@@ -219,6 +219,9 @@ class WebBadInput(unittest.TestCase):
     def test_a_broken_page_says_why_once_on_the_page_and_in_the_console(self):
         cases = [
             ("missing data file", lambda p: os.remove(p), None, "game.data is missing"),
+            ("missing code file", lambda p: os.remove(os.path.join(os.path.dirname(p),
+                                                                   "game.wasm")),
+             None, "game.wasm is missing"),
             ("truncated data file", truncate, None, "data file is damaged"),
             ("no WebGL 2", lambda p: None, NO_WEBGL2, "WebGL 2 is not available"),
         ]

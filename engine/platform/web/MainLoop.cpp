@@ -5,6 +5,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <memory>
@@ -95,4 +96,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE double game_frame_stats(int which, int reset) {
   const double value = which == 0 ? engine::stats.frames : engine::stats.busyMs;
   if (reset) engine::stats = {};
   return value;
+}
+
+// The allocator's bytes: 0 in use now, 1 the most it has ever taken from the wasm memory (what
+// the memory had to grow to hold, less the stack and static data).
+extern "C" EMSCRIPTEN_KEEPALIVE double game_heap_stats(int which) {
+  const struct mallinfo info = mallinfo();
+  return static_cast<double>(which == 0 ? info.uordblks : info.usmblks);
 }
