@@ -6,6 +6,8 @@ set(GAME_PLATFORM_SOURCES
   video/VideoDecoder.cpp      # FFmpeg | a recorded no-op until the browser's video lands
   audio/AudioDecode.cpp       # libsndfile | stb_vorbis and a PCM WAV reader
   platform/MainLoop.cpp       # a paced while loop | the page's animation frames
+  platform/DeviceServices.cpp # rumble, xdg-open, notify-send, clipboard | the page's vibrate,
+                              # new tabs, service worker notifications, share sheet
 )
 
 function(game_select_platform_sources list_var)

@@ -9,8 +9,6 @@
 // program is there, otherwise as a log line. Notifications that came due while the game was
 // closed count as displayed at the next start. Delivery and callbacks happen in Update, on the
 // main loop; the clock is engine::LocalClock, which tests set.
-#include <sys/types.h>
-
 #include <ctime>
 #include <functional>
 #include <string>
@@ -87,7 +85,6 @@ class LocalNotifications {
   bool desktopDelivery_ = false;
   bool dirty_ = false;  // the schedule changed since it was last written
   bool notifierMissingReported_ = false;
-  std::vector<pid_t> children_;  // notifiers not yet reaped
 };
 
 }  // namespace engine
