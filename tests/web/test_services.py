@@ -17,8 +17,8 @@ from browser import ROOT, Browser, Server  # noqa: E402
 from test_web import BUILD, SKIP_REASON, TAP_TO_PLAY  # noqa: E402
 
 # The start menu's buttons on the 412 x 915 phone, in CSS pixels.
-SHARE = (52, 862)
-RATE = (140, 862)
+SHARE = (41, 181)
+RATE = (137, 770)  # unlocked from level 3 on
 STORE_PAGE = "https://play.google.com/store/apps/details?id=com.stickmanarmy.game"
 SHARE_TEXT = ("Have you ever played Stickman Army?\nDownload it for free from here:\n" +
               STORE_PAGE + "\n\n#StickmanArmy")
@@ -38,11 +38,14 @@ RECORD_PERMISSION_ASKS = """window.permissionAsks = 0;
 Notification.requestPermission = () => { window.permissionAsks++; return Promise.resolve('default'); };"""
 
 
-def started(page, server, query="?trace-events", scripts=()):
+def started(page, server, query="?trace-events", scripts=(), level=None):
     for source in scripts:
         page.call("Page.addScriptToEvaluateOnNewDocument", source=source)
+    if level:
+        query += f"&exec=level%20{level}"
     page.open(server.url(query))
-    page.wait_console("ui show StartMenu")
+    since = page.wait_console(f"levelNumber={level}") if level else 0
+    page.wait_console("ui show StartMenu", since=since)
 
 
 def tap_until(page, point, predicate, what, tries=4):
@@ -56,6 +59,11 @@ def tap_until(page, point, predicate, what, tries=4):
     return page.wait_for(what, predicate, timeout=1)
 
 
+def cached_file_count():
+    with open(os.path.join(BUILD, "sw.js")) as f:
+        return len(re.findall(r"'[^']+'", re.search(r"const FILES = \[(.*)\];", f.read()).group(1)))
+
+
 def worker_ready(page):
     """Until the service worker is active and holds every file of the build."""
     return page.wait_for("the service worker's cache", lambda: page.evaluate("""
@@ -65,8 +73,8 @@ def worker_ready(page):
         const names = (await caches.keys()).filter((n) => n.startsWith('stickman-army-'));
         if (names.length !== 1) return false;
         const keys = await (await caches.open(names[0])).keys();
-        return keys.length >= 9 && names[0];
-      })()""", await_promise=True), timeout=90)
+        return keys.length === %d && names[0];
+      })()""" % cached_file_count(), await_promise=True), timeout=90)
 
 
 @unittest.skipIf(SKIP_REASON, SKIP_REASON)
@@ -91,30 +99,27 @@ class WebServices(unittest.TestCase):
         self.page.close()
 
     def test_share_sends_the_text_and_image_or_copies_the_text_without_a_share_sheet(self):
-        self.page.call("Browser.grantPermissions", origin=self.origin,
-                       permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
-        started(self.page, self.server, scripts=[RECORD_SHARES])
-        shares = tap_until(self.page, SHARE, lambda: self.page.evaluate("window.shares"),
-                           "the share sheet")
-        self.assertEqual(shares, [{"title": "Share Stickman Army", "text": SHARE_TEXT, "files": [
-            {"name": "Icon.jpg", "type": "image/jpeg", "size": os.path.getsize(
-                os.path.join(ROOT, "assets", "Icon.jpg"))}]}])
+        page = self.page
+        started(page, self.server, scripts=[RECORD_SHARES])
+        shares = tap_until(page, SHARE, lambda: page.evaluate("window.shares"), "the share sheet")
+        icon = {"name": "Icon.jpg", "type": "image/jpeg",
+                "size": os.path.getsize(os.path.join(ROOT, "assets", "Icon.jpg"))}
+        self.assertEqual(shares, [{"title": "Share Stickman Army", "text": SHARE_TEXT,
+                                   "files": [icon]}])
 
-        page = self.browser.page()
-        try:
-            started(page, self.server, scripts=[NO_SHARE_SHEET])
-            page.call("Page.bringToFront")
-            tap_until(page, SHARE, lambda: any("was copied" in line for line in page.console),
-                      "the copy's note")
-            copied = page.evaluate("navigator.clipboard.readText()", await_promise=True)
-            self.assertEqual(copied, SHARE_TEXT)
-            self.assertIn("copied", page.evaluate(
-                "document.getElementById('game-toast').textContent"))
-        finally:
-            page.close()
+        page.close()  # one game per browser
+        self.page = page = self.browser.page()
+        page.call("Browser.grantPermissions", origin=self.origin,
+                  permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        started(page, self.server, scripts=[NO_SHARE_SHEET])
+        tap_until(page, SHARE, lambda: any("was copied" in line for line in page.console),
+                  "the note that the text was copied")
+        self.assertEqual(page.evaluate("navigator.clipboard.readText()", await_promise=True),
+                         SHARE_TEXT)
+        self.assertIn("copied", page.evaluate("document.getElementById('game-toast').textContent"))
 
     def test_vibration_plays_each_pulse_pattern(self):
-        cases = [("win", [0, 40, 40, 410, 40, 635, 40, 110, 40, 110, 40]), ("fail", [30])]
+        cases = [("win", [40, 410, 40, 635, 40, 110, 40, 110, 40]), ("fail", [30])]
         for command, pattern in cases:
             with self.subTest(command):
                 started(self.page, self.server, "?trace-events&exec=" + command,
@@ -124,7 +129,7 @@ class WebServices(unittest.TestCase):
                     "window.vibrations")), [pattern])
 
     def test_the_rate_button_opens_the_store_page_in_a_new_tab(self):
-        started(self.page, self.server)
+        started(self.page, self.server, level=3)
 
         def store_tabs():
             return [t for t in self.browser.targets() if t["url"].startswith(STORE_PAGE)]
