@@ -190,6 +190,17 @@
     }).catch(() => {});
   }
 
+  // A new build downloaded on an earlier visit waits for this one: before the game has started,
+  // the page lets it take over and opens again, all of it from the new build.
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.getRegistration().then((r) => {
+      if (!r || !r.waiting || !r.active || (window.Module && Module.calledRun)) return;
+      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(),
+        { once: true });
+      r.waiting.postMessage('take-over');
+    }).catch(() => {});
+  }
+
   // The worker is registered once the game runs, so its download does not slow the first load.
   function registerWorker() {
     if (!('serviceWorker' in navigator) || !isSecureContext) {

@@ -3,9 +3,9 @@
 // opens and plays without a network after the first visit, and shows the game's notifications.
 //
 // The cache is named after the build (an id the build writes here: a digest of the files). A new
-// build installs beside the old one and takes over only once no page of the old one is open
-// (the browser's own rule, kept: no skipping the wait), so a page never mixes the files of two
-// builds; taking over deletes every older cache of the game.
+// build installs beside the old one and waits; it takes over when no page of the old one is open
+// or when a page opening asks it to before the game has started (game_services.js), so a page
+// never mixes the files of two builds. Taking over deletes every older cache of the game.
 const BUILD_ID = '@GAME_BUILD_ID@';
 const FILES = [@GAME_CACHED_FILES@];
 const PREFIX = 'stickman-army-';
@@ -13,6 +13,10 @@ const CACHE = PREFIX + BUILD_ID;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {

@@ -64,17 +64,19 @@ def cached_file_count():
         return len(re.findall(r"'[^']+'", re.search(r"const FILES = \[(.*)\];", f.read()).group(1)))
 
 
-def worker_ready(page):
-    """Until the service worker is active and holds every file of the build."""
+def worker_ready(page, build=None):
+    """Until the service worker is active and holds every file of the build (the given one, or
+    any), alone; its cache's name back."""
     return page.wait_for("the service worker's cache", lambda: page.evaluate("""
       (async () => {
         const r = await navigator.serviceWorker.getRegistration();
         if (!r || !r.active) return false;
         const names = (await caches.keys()).filter((n) => n.startsWith('stickman-army-'));
-        if (names.length !== 1) return false;
+        if (names.length !== 1 || (%s && names[0] !== 'stickman-army-' + %s)) return false;
         const keys = await (await caches.open(names[0])).keys();
         return keys.length === %d && names[0];
-      })()""" % cached_file_count(), await_promise=True), timeout=90)
+      })()""" % (json.dumps(bool(build)), json.dumps(build), cached_file_count()),
+        await_promise=True), timeout=90)
 
 
 @unittest.skipIf(SKIP_REASON, SKIP_REASON)
@@ -202,7 +204,7 @@ class WebApp(unittest.TestCase):
         port = server.base
         page = self.browser.page()
         started(page, server)
-        first = worker_ready(page)
+        worker_ready(page)
         page.close()
         server.__exit__()  # no network at all now
 
@@ -218,21 +220,26 @@ class WebApp(unittest.TestCase):
         worker = re.sub(r"const BUILD_ID = '\w+'", "const BUILD_ID = 'newbuild'", worker)
         with open(os.path.join(self.build, "sw.js"), "w") as f:
             f.write(worker)
-        with open(os.path.join(self.build, "game.html"), "a") as f:
-            f.write("<!-- the new build -->\n")
+        html = os.path.join(self.build, "game.html")
+        with open(html) as f:
+            page_text = f.read().replace("<title>Stickman Army</title>", "<title>New</title>")
+        with open(html, "w") as f:
+            f.write(page_text)
         server = Server(self.build, port=int(port.rsplit(":", 1)[1].strip("/"))).__enter__()
         try:
-            for _ in range(2):
-                page = self.browser.page()
-                started(page, server)
-                page.pump(1)
-                page.close()
             page = self.browser.page()
             started(page, server)
-            self.assertEqual(worker_ready(page), "stickman-army-newbuild")
-            self.assertNotEqual(first, "stickman-army-newbuild")
-            html = page.evaluate("document.documentElement.outerHTML")
-            self.assertIn("the new build", html)
+            self.assertEqual(page.evaluate("document.title"), "Stickman Army")
+            page.wait_for("the new build to wait", lambda: page.evaluate(
+                "navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)",
+                await_promise=True), timeout=90)
+            page.close()
+            page = self.browser.page()
+            started(page, server)
+            # The page sees the new build waiting, lets it take over and opens again.
+            page.wait_for("the new build's page", lambda: page.evaluate("document.title") == "New")
+            page.wait_console("ui show StartMenu")
+            self.assertEqual(worker_ready(page, "newbuild"), "stickman-army-newbuild")
             page.close()
         finally:
             server.__exit__()
