@@ -9,6 +9,11 @@
 // program is there, otherwise as a log line. Notifications that came due while the game was
 // closed count as displayed at the next start. Delivery and callbacks happen in Update, on the
 // main loop; the clock is engine::LocalClock, which tests set.
+//
+// In the browser the schedule is kept the same way (the data folder lives in IndexedDB), and
+// what comes due while the page is open, or in a background tab, shows through the service
+// worker once the player has allowed it; the player is asked when the game first schedules,
+// at a gesture of theirs. A closed page gets nothing on time: that would need a push server.
 #include <ctime>
 #include <functional>
 #include <string>

@@ -19,9 +19,8 @@ EM_JS(void, JsVibrate, (const int* pattern, int count), {
   gameServices.vibrate(Array.from(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count)));
 });
 
-EM_JS(int, JsOpenPage, (const char* address), {
-  return window.gameServices ? gameServices.openPage(UTF8ToString(address)) : 0;
-});
+EM_JS(int, JsOpenPage, (const char* address),
+      { return window.gameServices ? gameServices.openPage(UTF8ToString(address)) : 0; });
 
 EM_JS(void, JsWantNotifications, (), {
   if (window.gameServices) gameServices.wantNotifications();
@@ -30,10 +29,9 @@ EM_JS(void, JsWantNotifications, (), {
 // The reason it cannot be shown is written to whyNot (empty: handed to the browser).
 EM_JS(void, JsShowNotification,
       (int id, const char* title, const char* text, char* whyNot, int whyNotSize), {
-        const reason = window.gameServices
-                           ? gameServices.showNotification(id, UTF8ToString(title),
-                                                           UTF8ToString(text))
-                           : "the page has no notification service";
+        const reason = window.gameServices ? gameServices.showNotification(id, UTF8ToString(title),
+                                                                           UTF8ToString(text))
+                                           : "the page has no notification service";
         stringToUTF8(reason, whyNot, whyNotSize);
       });
 
@@ -41,9 +39,8 @@ EM_JS(void, JsCloseNotification, (int id), {
   if (window.gameServices) gameServices.closeNotification(id);
 });
 
-EM_JS(int, JsTakeLaunchNotification, (), {
-  return window.gameServices ? gameServices.takeLaunchNotification() : -1;
-});
+EM_JS(int, JsTakeLaunchNotification, (),
+      { return window.gameServices ? gameServices.takeLaunchNotification() : -1; });
 
 EM_JS(void, JsShare, (const char* imagePath, const char* title, const char* text), {
   if (window.gameServices) {
