@@ -191,13 +191,15 @@
   }
 
   // A new build downloaded on an earlier visit waits for this one: before the game has started,
-  // the page lets it take over and opens again, all of it from the new build.
+  // the page lets it take over. A page whose worker changes before the game has all its files
+  // opens again, so that all of them come from one build.
   if ('serviceWorker' in navigator) {
+    const gameStarted = () => !!(window.Module && Module.calledRun);
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!gameStarted()) location.reload();
+    });
     navigator.serviceWorker.getRegistration().then((r) => {
-      if (!r || !r.waiting || !r.active || (window.Module && Module.calledRun)) return;
-      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload(),
-        { once: true });
-      r.waiting.postMessage('take-over');
+      if (r && r.waiting && r.active && !gameStarted()) r.waiting.postMessage('take-over');
     }).catch(() => {});
   }
 

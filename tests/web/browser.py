@@ -145,6 +145,13 @@ class Page:
         self.ws.send(json.dumps({"id": next(self.ids), "method": "Page.crash"}))
         self.ws.close()
         urllib.request.urlopen(f"http://127.0.0.1:{self.browser.port}/json/close/{self.target_id}")
+        # Until the browser has let go of the dead renderer and of the service worker that ran
+        # in it; a page of the same origin opened sooner may wait on them.
+        deadline = time.time() + 10
+        while time.time() < deadline and any(
+                t["id"] == self.target_id or t["type"] == "service_worker"
+                for t in self.browser.targets()):
+            time.sleep(0.05)
 
     def close(self):
         if not self.ws.connected:
