@@ -13,7 +13,6 @@ import argparse
 import os
 import statistics
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "web"))
@@ -43,15 +42,7 @@ def start_screen_ms(browser, url):
         page.wait_console("ui show StartMenu", timeout=120)
         return page.evaluate("performance.now()")
     finally:
-        closed(browser, page)
-
-
-def closed(browser, page):
-    """Closes the tab and waits until it is gone: the next one would wait for its lock."""
-    page.close()
-    deadline = time.time() + 10
-    while time.time() < deadline and any(t["id"] == page.target_id for t in browser.targets()):
-        time.sleep(0.05)
+        page.close()
 
 
 def main():
@@ -69,7 +60,7 @@ def main():
         page.wait_console("ui show StartMenu", timeout=120)
         sizes = page.wait_for("the worker's cache", lambda: page.evaluate(
             CACHE_SIZES, await_promise=True), timeout=120)
-        closed(browser, page)
+        page.close()
         print("cached by the service worker:")
         for name, size in sorted(sizes.items(), key=lambda item: -item[1]):
             print(f"  {name:22} {size:>12,} bytes")

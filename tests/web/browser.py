@@ -161,6 +161,11 @@ class Page:
         except Exception:
             pass
         self.ws.close()
+        # Until the tab is gone: the next page of the game waits for this one's lock.
+        deadline = time.time() + 10
+        while time.time() < deadline and any(
+                t["id"] == self.target_id for t in self.browser.targets()):
+            time.sleep(0.05)
 
     # The protocol.
     def call(self, method, **params):

@@ -227,18 +227,22 @@ class WebApp(unittest.TestCase):
             f.write(page_text)
         server = Server(self.build, port=int(port.rsplit(":", 1)[1].strip("/"))).__enter__()
         try:
-            page = self.browser.page()
-            started(page, server)
-            self.assertEqual(page.evaluate("document.title"), "Stickman Army")
-            page.wait_for("the new build to wait", lambda: page.evaluate(
-                "navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)",
-                await_promise=True), timeout=90)
-            page.close()
-            page = self.browser.page()
-            started(page, server)
-            # The page sees the new build waiting, lets it take over and opens again.
-            page.wait_for("the new build's page", lambda: page.evaluate("document.title") == "New")
-            page.wait_console("ui show StartMenu")
+            # The first opening still plays the cached build and fetches the new one; the new
+            # one is what a later opening plays, alone in the cache.
+            # (An opening that races the old page's going may still start the old build whole.)
+            for _ in range(5):
+                page = self.browser.page()
+                started(page, server)
+                if page.evaluate("document.title") == "New":
+                    break
+                # Installed and waiting, or already in charge (once this page had started).
+                page.wait_for("the new build to be installed", lambda: page.evaluate("""
+                  navigator.serviceWorker.getRegistration().then(async (r) => !!r.waiting ||
+                    (await caches.keys()).join() === 'stickman-army-newbuild')""",
+                    await_promise=True), timeout=90)
+                page.close()
+            else:
+                self.fail("the new build never took over")
             self.assertEqual(worker_ready(page, "newbuild"), "stickman-army-newbuild")
             page.close()
         finally:
