@@ -23,7 +23,8 @@
       box.id = 'game-toast';
       box.setAttribute('role', 'status');
       box.style.cssText = 'position:fixed;left:50%;transform:translateX(-50%);' +
-        'bottom:calc(28px + env(safe-area-inset-bottom, 0px));max-width:80vw;padding:12px 18px;' +
+        'bottom:calc(28px + env(safe-area-inset-bottom, 0px));width:max-content;' +
+        'max-width:calc(100vw - 48px);box-sizing:border-box;padding:12px 18px;' +
         'border-radius:22px;background:rgba(20,24,31,0.88);color:#fff;font:16px sans-serif;' +
         'text-align:center;pointer-events:none;transition:opacity 0.3s;opacity:0;';
       document.body.appendChild(box);
@@ -71,7 +72,7 @@
   }
 
   function copyText(text) {
-    const copied = () => toast('The game\'s link was copied: paste it anywhere to share it.');
+    const copied = () => toast('Link copied: paste it anywhere to share the game.');
     const byCommand = () => {
       const area = document.createElement('textarea');
       area.value = text;

@@ -114,7 +114,7 @@ class WebServices(unittest.TestCase):
         page.call("Browser.grantPermissions", origin=self.origin,
                   permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
         started(page, self.server, scripts=[NO_SHARE_SHEET])
-        tap_until(page, SHARE, lambda: any("was copied" in line for line in page.console),
+        tap_until(page, SHARE, lambda: any("Link copied" in line for line in page.console),
                   "the note that the text was copied")
         self.assertEqual(page.evaluate("navigator.clipboard.readText()", await_promise=True),
                          SHARE_TEXT)
