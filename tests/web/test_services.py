@@ -199,12 +199,12 @@ class WebApp(unittest.TestCase):
             errors = page.call("Page.getAppManifest").get("errors", [])
             self.assertEqual(errors, [])
 
-    def test_the_game_loads_offline_from_the_cache_and_a_new_build_replaces_it(self):
+    def test_the_game_loads_offline_from_the_cache_and_a_new_build_installs_beside_it(self):
         server = Server(self.build).__enter__()
         port = server.base
         page = self.browser.page()
         started(page, server)
-        worker_ready(page)
+        first = worker_ready(page)
         page.close()
         server.__exit__()  # no network at all now
 
@@ -213,8 +213,7 @@ class WebApp(unittest.TestCase):
         page.wait_console("ui show StartMenu")
         page.close()
 
-        # A new build on the same address: its worker waits for the old build's pages to close,
-        # then takes over with a cache of its own, the old one deleted.
+        # A new build on the same address.
         with open(os.path.join(self.build, "sw.js")) as f:
             worker = f.read()
         worker = re.sub(r"const BUILD_ID = '\w+'", "const BUILD_ID = 'newbuild'", worker)
@@ -227,23 +226,20 @@ class WebApp(unittest.TestCase):
             f.write(page_text)
         server = Server(self.build, port=int(port.rsplit(":", 1)[1].strip("/"))).__enter__()
         try:
-            # The first opening still plays the cached build and fetches the new one; the new
-            # one is what a later opening plays, alone in the cache.
-            # (An opening that races the old page's going may still start the old build whole.)
-            for _ in range(5):
-                page = self.browser.page()
-                started(page, server)
-                if page.evaluate("document.title") == "New":
-                    break
-                # Installed and waiting, or already in charge (once this page had started).
-                page.wait_for("the new build to be installed", lambda: page.evaluate("""
-                  navigator.serviceWorker.getRegistration().then(async (r) => !!r.waiting ||
-                    (await caches.keys()).join() === 'stickman-army-newbuild')""",
-                    await_promise=True), timeout=90)
-                page.close()
-            else:
-                self.fail("the new build never took over")
-            self.assertEqual(worker_ready(page, "newbuild"), "stickman-army-newbuild")
+            # The opening plays the cached build whole while the new one installs into a cache
+            # of its own beside it, and waits there to take over.
+            page = self.browser.page()
+            started(page, server)
+            page.wait_for("the new build to be installed", lambda: page.evaluate(
+                "navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)",
+                await_promise=True), timeout=90)
+            self.assertEqual(page.evaluate("document.title"), "Stickman Army")
+            caches = page.evaluate("""caches.keys().then((names) => Promise.all(names.map(
+              async (n) => [n, (await (await caches.open(n)).keys()).length])))""",
+                                   await_promise=True)
+            self.assertEqual(sorted(caches), sorted([[first, cached_file_count()],
+                                                     ["stickman-army-newbuild",
+                                                      cached_file_count()]]))
             page.close()
         finally:
             server.__exit__()
