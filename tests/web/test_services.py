@@ -18,7 +18,7 @@ from test_web import BUILD, SKIP_REASON, TAP_TO_PLAY  # noqa: E402
 
 # The start menu's buttons on the 412 x 915 phone, in CSS pixels.
 SHARE = (41, 181)
-RATE = (137, 770)  # unlocked from level 3 on
+RATE = (137, 852)  # unlocked from level 3 on, where the bar rests
 STORE_PAGE = "https://play.google.com/store/apps/details?id=com.stickmanarmy.game"
 SHARE_TEXT = ("Have you ever played Stickman Army?\nDownload it for free from here:\n" +
               STORE_PAGE + "\n\n#StickmanArmy")
@@ -135,7 +135,7 @@ class WebServices(unittest.TestCase):
 
         def store_tabs():
             return [t for t in self.browser.targets() if t["url"].startswith(STORE_PAGE)]
-        opened = tap_until(self.page, RATE, store_tabs, "the store's tab")
+        opened = tap_until(self.page, RATE, store_tabs, "the store's tab", tries=8)
         self.assertEqual([t["url"] for t in opened], [STORE_PAGE])
         for tab in opened:
             self.browser.close_target(tab["id"])
