@@ -158,14 +158,8 @@ int Session::Start() {
                                    error);
     if (!window_) return Fail(error);
     renderer_ = engine::GlRenderer::Create(engine::Assets::root() + "/shaders", error);
-#ifdef __EMSCRIPTEN__
-    // Their browser back ends come later; until then the page records them as a headless run does.
-    engine::Log::Info(
-        "The browser build only records notifications, pages to open, shares and vibrations");
-#else
     engine::LocalNotifications::Get().SetDesktopDelivery(true);
     engine::PageOpener::SetLaunching(true);  // headless runs only record the pages asked for
-#endif
     if (!renderer_) return Fail(error);
     WireShaderWarmUp(*renderer_);
     audio_ = engine::AudioDevice::OpenDefault();

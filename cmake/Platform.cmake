@@ -7,6 +7,8 @@ set(GAME_PLATFORM_SOURCES
   video/VideoPlayer.cpp       # a decoding worker | frames taken from the video element
   audio/AudioDecode.cpp       # libsndfile | stb_vorbis and a PCM WAV reader
   platform/MainLoop.cpp       # a paced while loop | the page's animation frames
+  platform/DeviceServices.cpp # rumble, xdg-open, notify-send, clipboard | the page's vibrate,
+                              # new tabs, service worker notifications, share sheet
 )
 
 function(game_select_platform_sources list_var)

@@ -104,10 +104,18 @@ function(game_web_page target)
     # This emcc's HTML minifier call is broken (it passes its options as a nested list).
     -sMINIFY_HTML=0
     -sEXPORTED_RUNTIME_METHODS=['ccall']
-    -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats','_game_heap_stats']
+    -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats','_game_heap_stats','_game_notification_tapped']
   )
   # The packed assets are written by the link: a changed asset must link the page again.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   list(FILTER packed EXCLUDE REGEX "/assets/level-sources/")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${packed} ${glue})
+  # The installable app beside the page: its manifest, icons, services script and the service
+  # worker, stamped with this build's id.
+  file(GLOB app_files CONFIGURE_DEPENDS ${web}/*.js ${web}/*.webmanifest ${web}/*.png)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${app_files} ${web}/WebAppFiles.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${web} -DOUT=$<TARGET_FILE_DIR:${target}>
+      -P ${web}/WebAppFiles.cmake
+    VERBATIM)
 endfunction()

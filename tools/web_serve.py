@@ -5,9 +5,12 @@
     tools/web_serve.py --host 0.0.0.0       # a phone on the same network
 
 Only what the page needs: its files with the right types (application/wasm, which the
-browser's streaming compile insists on), gzip for the large ones when the browser takes it,
-and no caching, so a rebuilt game is what a reload shows. The build runs on one thread, so
-no cross-origin isolation headers are needed.
+browser's streaming compile insists on; the app manifest's own type), gzip for the large ones
+when the browser takes it, and no HTTP caching. The page's service worker (sw.js) keeps one
+build for offline play; a rebuilt game replaces it once no tab of the old one is open. The
+build runs on one thread, so no cross-origin isolation headers are needed. 127.0.0.1 is a
+secure context, so the service worker and notifications work there; a phone on the network
+gets them only over https.
 """
 import argparse
 import functools
@@ -22,6 +25,9 @@ TYPES = {
     ".wasm": "application/wasm",
     ".data": "application/octet-stream",
     ".png": "image/png",
+    ".jpg": "image/jpeg",
+    ".svg": "image/svg+xml",
+    ".webmanifest": "application/manifest+json",
 }
 COMPRESS_FROM = 16 * 1024  # smaller files are sent as they are
 

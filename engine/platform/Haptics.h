@@ -1,8 +1,10 @@
 #pragma once
 // The phone's vibrator as the game uses it: single pulses and one-shot waveforms, strengths on
 // the device scale 1 ... 255. The desktop back end plays them as rumble on the first attached
-// game controller (when there is a window and a controller) and always records them, so tests
-// and --trace-events can check the patterns: one "haptics pulse" line per pulse.
+// game controller (when there is a window and a controller); the browser's through
+// navigator.vibrate, which has durations only (so no amplitude control there). Both always
+// record them, so tests and --trace-events can check the patterns: one "haptics pulse" line
+// per pulse.
 //
 //   Haptics::Vibrate(30, 127);
 //   Haptics::PlayWaveform({0, 40, 410, 40}, {0, 255, 0, 255});   // off, on, off, on

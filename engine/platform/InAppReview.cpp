@@ -3,6 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/DeviceServices.h"
+#include "engine/platform/PageOpener.h"
+
 namespace engine {
 
 namespace {
@@ -26,8 +29,14 @@ void InAppReview::RequestReviewInfo(Done done) {
 
 void InAppReview::LaunchReviewFlow(Done done) {
   State& s = state();
-  if (s.launchError.empty()) ++s.launched;
-  s.pending.emplace_back(std::move(done), s.launchError);
+  std::string error = s.launchError;
+  // Without a review service the store's page stands in for the flow.
+  const std::string page = device::ReviewFallbackPage();
+  if (error.empty() && !page.empty() && PageOpener::Open(page) != PageOpener::Result::Opened) {
+    error = "STORE_PAGE_NOT_OPENED";
+  }
+  if (error.empty()) ++s.launched;
+  s.pending.emplace_back(std::move(done), std::move(error));
 }
 
 void InAppReview::Update() {

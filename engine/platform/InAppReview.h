@@ -1,7 +1,8 @@
 #pragma once
 // The store's in-app review service: first the review information is requested, then the flow
 // is launched with it. Both answer on a later frame, like the phone's service. The desktop back
-// end succeeds unless a test tells a step to fail.
+// end succeeds unless a test tells a step to fail; a browser has no review service, so there the
+// flow opens the store page of the app the page's manifest names.
 #include <functional>
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
-// Whether another app is installed. A desktop has none of the phone's apps: false, unless a
-// test says otherwise.
+// Whether another app is installed. A desktop has none of the phone's apps, and a page may not
+// look at them: false on both, unless a test says otherwise.
 #include <string>
 
 namespace engine {

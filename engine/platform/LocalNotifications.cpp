@@ -1,18 +1,14 @@
 #include "engine/platform/LocalNotifications.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolders.h"
+#include "engine/platform/DeviceServices.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/LocalClock.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -51,23 +47,6 @@ void EraseId(std::vector<LocalNotification>& list, int id) {
   std::erase_if(list, [id](const LocalNotification& n) { return n.id == id; });
 }
 
-// Starts the notifier without a shell: the title and text are single arguments, whatever they
-// hold, and come after "--" so that a title such as "--icon=..." is not read as an option. The
-// child is reaped later, without waiting for it.
-pid_t SpawnNotifier(const LocalNotification& n) {
-  std::vector<std::string> args = {LocalNotifications::NOTIFIER, "--app-name=Stickman Army", "--",
-                                   n.title, n.text};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, LocalNotifications::NOTIFIER, nullptr, nullptr, argv.data(), environ) !=
-      0) {
-    return -1;
-  }
-  return pid;
-}
-
 }  // namespace
 
 LocalNotifications& LocalNotifications::Get() {
@@ -94,6 +73,7 @@ int LocalNotifications::Send(const LocalNotification& notification) {
   EraseId(scheduled_, notification.id);
   scheduled_.push_back(notification);
   dirty_ = true;
+  device::WantNotifications();
   return notification.id;
 }
 
@@ -109,10 +89,12 @@ void LocalNotifications::CancelAllScheduled() {
 
 void LocalNotifications::CancelDisplayed(int id) {
   EraseId(displayed_, id);
+  device::CloseNotification(id);
 }
 
 void LocalNotifications::CancelAllDisplayed() {
   displayed_.clear();
+  device::CloseAllNotifications();
 }
 
 void LocalNotifications::CancelAll() {
@@ -121,7 +103,6 @@ void LocalNotifications::CancelAll() {
 }
 
 void LocalNotifications::Update() {
-  std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
   const std::time_t now = LocalClock::Now();
   std::vector<LocalNotification> due;
   std::erase_if(scheduled_, [&](const LocalNotification& n) {
@@ -142,14 +123,10 @@ void LocalNotifications::Update() {
 void LocalNotifications::Deliver(const LocalNotification& notification) {
   displayed_.push_back(notification);
   if (desktopDelivery_) {
-    const pid_t pid = SpawnNotifier(notification);
-    if (pid > 0) {
-      children_.push_back(pid);
-      return;
-    }
+    std::string whyNot;
+    if (device::ShowNotification(notification, whyNot)) return;
     if (!notifierMissingReported_) {
-      Log::Warning(std::string("Notifications are logged: \"") + NOTIFIER +
-                   "\" could not be started");
+      Log::Warning("Notifications are logged: " + whyNot);
       notifierMissingReported_ = true;
     }
   }
@@ -157,6 +134,7 @@ void LocalNotifications::Deliver(const LocalNotification& notification) {
 }
 
 void LocalNotifications::Load() {
+  if (const int tapped = device::TakeLaunchNotification(); tapped >= 0) launchId_ = tapped;
   scheduled_.clear();
   std::vector<std::uint8_t> bytes;
   std::string error;

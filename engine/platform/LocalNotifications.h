@@ -9,8 +9,11 @@
 // program is there, otherwise as a log line. Notifications that came due while the game was
 // closed count as displayed at the next start. Delivery and callbacks happen in Update, on the
 // main loop; the clock is engine::LocalClock, which tests set.
-#include <sys/types.h>
-
+//
+// In the browser the schedule is kept the same way (the data folder lives in IndexedDB), and
+// what comes due while the page is open, or in a background tab, shows through the service
+// worker once the player has allowed it; the player is asked when the game first schedules,
+// at a gesture of theirs. A closed page gets nothing on time: that would need a push server.
 #include <ctime>
 #include <functional>
 #include <string>
@@ -87,7 +90,6 @@ class LocalNotifications {
   bool desktopDelivery_ = false;
   bool dirty_ = false;  // the schedule changed since it was last written
   bool notifierMissingReported_ = false;
-  std::vector<pid_t> children_;  // notifiers not yet reaped
 };
 
 }  // namespace engine

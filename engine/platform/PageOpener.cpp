@@ -1,15 +1,11 @@
 #include "engine/platform/PageOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
 
 #include "engine/core/Log.h"
-
-extern char** environ;
+#include "engine/platform/DeviceServices.h"
 
 namespace engine {
 
@@ -19,7 +15,6 @@ struct State {
   std::map<std::string, bool> schemes{{"https", true}};  // scheme -> handled here
   bool launching = false;
   std::vector<std::string> record;
-  std::vector<pid_t> children;  // started, not yet reaped
 };
 
 State& state() {
@@ -32,27 +27,6 @@ State& state() {
 bool HasUnsafeCharacters(std::string_view address) {
   return std::any_of(address.begin(), address.end(),
                      [](unsigned char c) { return c <= ' ' || c == 0x7f; });
-}
-
-// xdg-open may stay until the browser it started is closed: reaped later, never waited for.
-void ReapFinished(std::vector<pid_t>& children) {
-  std::erase_if(children, [](pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) != 0;
-  });
-}
-
-void Launch(const std::string& address, std::vector<pid_t>& children) {
-  ReapFinished(children);
-  std::string program = "xdg-open";
-  std::vector<char*> argv{program.data(), const_cast<char*>(address.c_str()), nullptr};
-  pid_t pid = 0;
-  int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (error != 0) {
-    Log::Warning("Could not start xdg-open for " + address);
-    return;
-  }
-  children.push_back(pid);
 }
 
 }  // namespace
@@ -82,7 +56,7 @@ PageOpener::Result PageOpener::Open(const std::string& address) {
   }
   if (!allowed->second) return Result::Unhandled;
   s.record.push_back(address);
-  if (s.launching) Launch(address, s.children);
+  if (s.launching) device::OpenPage(address);
   return Result::Opened;
 }
 

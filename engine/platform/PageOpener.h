@@ -2,8 +2,8 @@
 // Opens a web page or another app's page by its address. Only the schemes allowed here are
 // opened (https, plus what the game allows: store and app deep links); anything else is refused
 // with a log line. The desktop back end hands the address to xdg-open as one argument, never
-// through a shell. Until SetLaunching(true) (the windowed game) it only records the requests,
-// so headless runs and tests never open anything.
+// through a shell; the browser's opens it in a new tab. Until SetLaunching(true) (the windowed
+// game) it only records the requests, so headless runs and tests never open anything.
 //
 //   PageOpener::AllowScheme("market", /*handledHere=*/false);
 //   if (PageOpener::Open(address) == PageOpener::Result::Unhandled) PageOpener::Open(webPage);

@@ -1,8 +1,7 @@
 #include "engine/platform/ShareSheet.h"
 
-#include <SDL.h>
-
 #include "engine/core/Log.h"
+#include "engine/platform/DeviceServices.h"
 
 namespace engine {
 
@@ -16,7 +15,7 @@ std::vector<ShareSheet::Request>& shares() {
 void ShareSheet::Share(const Request& request) {
   shares().push_back(request);
   Log::Info("Shared \"" + request.title + "\": " + request.text);
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(request.text.c_str());
+  device::Share(request.imagePath, request.title, request.text);
 }
 
 const std::vector<ShareSheet::Request>& ShareSheet::record() {

@@ -1,6 +1,7 @@
 #pragma once
 // The system share sheet. The desktop has none: the text goes to the clipboard (when there is a
-// window) and to the log, and every share is recorded for tests.
+// window) and to the log. The browser's opens the share sheet with the image where it has one,
+// else copies the text and says so on the page. Every share is recorded for tests.
 #include <string>
 #include <vector>
 

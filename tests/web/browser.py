@@ -34,13 +34,14 @@ class Timeout(AssertionError):
 class Server:
     """tools/web_serve.py on a free port of 127.0.0.1."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
         self.folder = folder
+        self.port = port  # 0: a free one; a given one keeps the page's origin across restarts
 
     def __enter__(self):
         self.process = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "tools", "web_serve.py"), "--dir", self.folder,
-             "--port", "0", "--quiet"], stdout=subprocess.PIPE, text=True)
+             "--port", str(self.port), "--quiet"], stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         match = re.search(r"http://[\d.]+:\d+/", line)
         if not match:
@@ -81,7 +82,10 @@ class Browser:
                 "--disable-sync", "--disable-quic", "--no-default-browser-check",
                 "--disable-features=Translate,MediaRouter", "--mute-audio",
                 "--autoplay-policy=user-gesture-required",
-                "--window-size=412,915"] + self.extra_args
+                "--window-size=412,915",
+                # Pages the game opens (a store's) fail at once: nothing leaves this machine.
+                "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost",
+                ] + self.extra_args
         if os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
         args.append("about:blank")
@@ -104,6 +108,14 @@ class Browser:
                 f"http://127.0.0.1:{self.port}/json/new?about:blank", method="PUT")) as r:
             target = json.load(r)
         return Page(target["webSocketDebuggerUrl"], target["id"], self)
+
+    def targets(self):
+        """The browser's open targets (tabs, workers), each with its "id", "type" and "url"."""
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list") as r:
+            return json.load(r)
+
+    def close_target(self, target_id):
+        urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{target_id}").close()
 
     def __exit__(self, *exc):
         self.process.terminate()
@@ -133,6 +145,13 @@ class Page:
         self.ws.send(json.dumps({"id": next(self.ids), "method": "Page.crash"}))
         self.ws.close()
         urllib.request.urlopen(f"http://127.0.0.1:{self.browser.port}/json/close/{self.target_id}")
+        # Until the browser has let go of the dead renderer and of the service worker that ran
+        # in it; a page of the same origin opened sooner may wait on them.
+        deadline = time.time() + 10
+        while time.time() < deadline and any(
+                t["id"] == self.target_id or t["type"] == "service_worker"
+                for t in self.browser.targets()):
+            time.sleep(0.05)
 
     def close(self):
         if not self.ws.connected:
@@ -142,6 +161,11 @@ class Page:
         except Exception:
             pass
         self.ws.close()
+        # Until the tab is gone: the next page of the game waits for this one's lock.
+        deadline = time.time() + 10
+        while time.time() < deadline and any(
+                t["id"] == self.target_id for t in self.browser.targets()):
+            time.sleep(0.05)
 
     # The protocol.
     def call(self, method, **params):

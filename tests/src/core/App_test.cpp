@@ -76,7 +76,9 @@ TEST_F(AppTest, SwitchesCombineAndRecordModeStaysOff) {
 TEST_F(AppTest, TheShippedConfigurationLoads) {
   auto* config = engine::Assets::LoadConfig<AppConfig>(App::CONFIG_PATH);
   ASSERT_NE(config, nullptr);
-  EXPECT_EQ(config->TargetStore(), Store::UNDEFINED);
+  EXPECT_EQ(config->TargetStore(), Store::GOOGLE_PLAY);
+  // The game's own ad provider needs no network, so an offline player still plays.
+  EXPECT_FALSE(config->RequireInternetConnection());
   EXPECT_EQ(config->SignatureColor(), (engine::Color{0.08f, 0.4f, 1.0f, 1.0f}));
   // The UI's pop-in: from nothing, past full size, and resting at full size.
   const engine::AnimationCurve& elastic = config->UiElasticEase();

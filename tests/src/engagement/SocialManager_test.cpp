@@ -1,9 +1,15 @@
 #include "engagement/SocialManager.h"
 
+#include <stb_image.h>
+
+#include <algorithm>
 #include <filesystem>
 
+#include "core/AppConfig.h"
+#include "engine/assets/Assets.h"
 #include "engine/platform/DataFolders.h"
 #include "engine/platform/InAppReview.h"
+#include "engine/platform/PageOpener.h"
 #include "engine/platform/ShareSheet.h"
 #include "src/persistence/SaveFolderFixture.h"
 
@@ -79,4 +85,22 @@ TEST_F(SocialManagerTest, AReviewFlowLeavesNoTemporaryObjectBehindWhateverItsEnd
     EXPECT_EQ(log.Errors().size(), std::string(failingStep).empty() ? 0u : 1u) << failingStep;
   }
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Google Play rate error: NO_ACTIVITY"});
+}
+
+// What ships: the image the share button sends, and a store whose page the rate button opens
+// (a desktop has no store app, so its web page).
+TEST_F(SocialManagerTest, TheShippedGameHasAShareImageAndOpensItsStorePageToBeRated) {
+  int width = 0, height = 0, channels = 0;
+  ASSERT_TRUE(stbi_info(GAME_ASSETS_DIR "/Icon.jpg", &width, &height, &channels))
+      << "assets/Icon.jpg is missing or not an image: sharing would have nothing to send";
+  EXPECT_GE(std::min(width, height), 256);
+
+  App::currentConfig = engine::Assets::LoadConfig<AppConfig>(App::CONFIG_PATH);
+  ASSERT_NE(App::currentConfig, nullptr);
+  engine::PageOpener::ResetRecord();
+  SocialManager::OpenRatePage(false);
+  EXPECT_EQ(engine::PageOpener::record(),
+            std::vector<std::string>{
+                "https://play.google.com/store/apps/details?id=com.stickmanarmy.game"});
+  App::currentConfig = nullptr;
 }
