@@ -159,10 +159,11 @@ TEST_F(NewcomerWalkTest, TheSecondChanceBringsTheLeaderBackUnderTheJoystick) {
   auto* follow = engine::Camera::main()->GetComponent<CameraMovement>();
   EXPECT_EQ(follow->target.get(), leader);
   const engine::Vec3 seen = follow->transform().position();
-  EXPECT_LT(glm::distance(seen + follow->cameraDistance * follow->unitVector,
-                          leader->transform().position()),
-            0.5f)
-      << "the camera looks at him";
+  const engine::Camera* camera = engine::Camera::main();
+  float fromTop = 1 - camera->WorldToScreenPoint(leader->transform().position()).y /
+                          static_cast<float>(camera->pixelHeight());
+  EXPECT_GE(fromTop, follow->leaderHighest - 0.01f) << "the camera looks at him";
+  EXPECT_LE(fromTop, follow->leaderLowest + 0.01f) << "the camera looks at him";
 
   Step(30);
   WalkAloneIntoTheDefenders();
