@@ -18,6 +18,7 @@ constexpr float kSeaMargin = 1;  // how much shore and sea may show past the isl
 
 void CameraMovement::Reflect(engine::Fields<CameraMovement>& f) {
   f.Add("target", &CameraMovement::target);
+  f.Add("underTopBar", &CameraMovement::underTopBar);
   f.Add("leaderHighest", &CameraMovement::leaderHighest);
   f.Add("leaderLowest", &CameraMovement::leaderLowest);
 }
@@ -76,15 +77,15 @@ float CameraMovement::View::Reach(float fromTop) const {
   return offset.z + offset.y / std::tan(depression);
 }
 
-// The framed point keeps the near shore at the bottom of the view where it can and, on an island
-// shorter than the view, lets the sea show far off at the top rather than close by at the bottom;
-// the leader's own place on the screen comes first.
+// The framed point keeps the island's shores at the view's edges where it can; an island shorter
+// than the view keeps its far shore just under the top bar, and the sea it cannot fill shows at the
+// bottom, under the controls. The leader's own place on the screen comes first.
 float CameraMovement::FramedDepth(float leaderDepth) const {
   std::optional<View> view = CurrentView();
   if (!shores_ || !view) return leaderDepth;
-  float lowest = shores_->near - kSeaMargin - view->Reach(1);
-  float highest = std::max(lowest, shores_->far + kSeaMargin - view->Reach(0));
-  float framed = std::clamp(leaderDepth, lowest, highest);
+  float nearest = shores_->near - kSeaMargin - view->Reach(1);
+  float farthest = shores_->far + kSeaMargin - view->Reach(underTopBar);
+  float framed = std::clamp(leaderDepth, std::min(nearest, farthest), farthest);
   return std::clamp(framed, leaderDepth - view->Reach(leaderHighest),
                     leaderDepth - view->Reach(leaderLowest));
 }

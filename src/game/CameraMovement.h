@@ -16,10 +16,11 @@ class CameraMovement : public engine::Component {
   float cameraDistance = 0;
   engine::Vec3 velocity{0, 0, 0};
   float groundHeight = 0;  // the leader's height at level start
-  // The band the leader stays in while the island is framed, as fractions of the screen's height
-  // from its top: below the top bar, above the thumb and the start screen's button.
-  float leaderHighest = 0.35f;
-  float leaderLowest = 0.62f;
+  // Shares of the screen's height from its top: the top bar's lower edge, and the band the leader
+  // stays in while the island is framed (below the top bar, above the thumb and the start button).
+  float underTopBar = 0.15f;
+  float leaderHighest = 0.30f;
+  float leaderLowest = 0.58f;
 
   static void Reflect(engine::Fields<CameraMovement>& f);
   void Start() override;

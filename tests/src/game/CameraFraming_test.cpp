@@ -1,6 +1,6 @@
 // The main camera frames shipped level 1 on each phone shape: the leader, the blue house he is
-// sent to first and his neighbourhood are in sight below the top bar, and the screen shows the
-// island rather than the sea beyond its shores.
+// sent to first and his neighbourhood are in sight below the top bar, and no sea beyond the
+// island's far shore shows below the top bar.
 #include <algorithm>
 
 #include "common/Phones.h"
@@ -30,7 +30,7 @@ class CameraFramingTest : public gameplay_test::GameplayTest,
     // As the game scene places its main camera.
     engine::GameObject* object = engine::GameObject::Create("Main Camera");
     object->transform().setPosition({0, 27, -11});
-    object->transform().setEulerAngles({62, 0, 0});
+    object->transform().setEulerAngles({56, 0, 0});
     camera = object->AddComponent<engine::Camera>();
     follow = object->AddComponent<CameraMovement>();
     object->AddComponent<CameraController>();
@@ -72,10 +72,10 @@ class CameraFramingTest : public gameplay_test::GameplayTest,
   CameraMovement* follow = nullptr;
 };
 
-TEST_P(CameraFramingTest, TheLeaderAndTheBlueHouseAreInSightAndTheIslandFillsTheView) {
+TEST_P(CameraFramingTest, TheLeaderAndTheBlueHouseAreInSightAndTheFarSeaStaysUnderTheTopBar) {
   const Vec3 blueHouse = Child("House").transform().position();
   const Vec3 enemyHouse = Child("Enemy House").transform().position();
-  const float nearShore = -6, farShore = 26;
+  const float farShore = 26;
   // At the start, then walked toward the enemy house as a newcomer does before turning back.
   for (float z : {0.0f, 10.0f}) {
     SCOPED_TRACE(testing::Message() << "the leader at z " << z);
@@ -89,8 +89,8 @@ TEST_P(CameraFramingTest, TheLeaderAndTheBlueHouseAreInSightAndTheIslandFillsThe
     // Level 1 has a gem at each side, 8 to the left and right of where he starts.
     ExpectInSight(at + Vec3(-8.5f, 0, 0), "the ground left of him");
     ExpectInSight(at + Vec3(8.5f, 0, 0), "the ground right of him");
-    EXPECT_LE(GroundAt(1.0f / 3).z, farShore) << "a third of the screen down is still island";
-    EXPECT_GE(GroundAt(0.75f).z, nearShore) << "so is three quarters down, under the thumb";
+    EXPECT_LE(GroundAt(follow->underTopBar).z, farShore + 1.01f)
+        << "the sea beyond the island stays under the top bar";
   }
 }
 
@@ -98,13 +98,13 @@ TEST_P(CameraFramingTest, TheLeaderAndTheBlueHouseAreInSightAndTheIslandFillsThe
 // the vertical view, and a window that changes shape is framed again.
 TEST_P(CameraFramingTest, TheTopEdgeStaysAndAChangeOfShapeIsFramedAgain) {
   auto topEdge = [&] { return camera->transform().eulerAngles().x - camera->fieldOfView / 2; };
-  EXPECT_NEAR(topEdge(), 62 - 30, 1e-3);
+  EXPECT_NEAR(topEdge(), 56 - 30, 1e-3);
   float fieldOfView = camera->fieldOfView;
   EXPECT_GE(fieldOfView, 60 - 1e-3);
   engine::Screen::Set(1080, 1920, 420);
   Steps(1);
   EXPECT_NEAR(camera->fieldOfView, 60, 1e-3);
-  EXPECT_NEAR(topEdge(), 62 - 30, 1e-3);
+  EXPECT_NEAR(topEdge(), 56 - 30, 1e-3);
   engine::Screen::Set(GetParam().width, GetParam().height, 420);
   Steps(1);
   EXPECT_NEAR(camera->fieldOfView, fieldOfView, 1e-3);
