@@ -55,8 +55,8 @@ void CameraController::OnInit() {
 void CameraController::FrameForScreen() {
   engine::Vec3 angles = initialAngles;
   auto* camera = GetComponent<engine::Camera>();
+  if (camera) framedAspect_ = camera->aspect();
   if (camera && !camera->orthographic) {
-    framedAspect_ = camera->aspect();
     float fov = initialFieldOfView;
     if (framedAspect_ < referenceAspect) {
       float halfHeight = std::tan(glm::radians(fov / 2)) * referenceAspect / framedAspect_;
