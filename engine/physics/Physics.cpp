@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "engine/assets/Layers.h"
@@ -22,6 +23,16 @@ struct Settings {
   LayerMatrix collisionsReported{};
 };
 Settings g_settings;
+
+// Changes of the static colliders by layer, solids then triggers. Never reset, not even for a
+// new runtime, so that a version read in an earlier one can never come round again.
+std::array<std::uint64_t, 2 * Physics::kLayerCount> g_staticChanges{};
+
+std::vector<PhysicsWorld*> g_attachPending;
+
+std::size_t StaticChangeSlot(int layer, bool trigger) {
+  return static_cast<std::size_t>((layer & 31) + (trigger ? Physics::kLayerCount : 0));
+}
 
 bool Meet(const LayerMatrix& matrix, int layerA, int layerB) {
   return (matrix[static_cast<std::size_t>(layerA & 31)] >> (layerB & 31)) & 1u;
@@ -68,6 +79,18 @@ class PhysicsSystem : public EngineSystem {
 };
 
 }  // namespace
+
+void StaticCollidersChanged(int layer, bool trigger) {
+  ++g_staticChanges[StaticChangeSlot(layer, trigger)];
+}
+
+void AttachLater(PhysicsWorld& world) {
+  g_attachPending.push_back(&world);
+}
+
+void AttachedNow(PhysicsWorld& world) {
+  std::erase(g_attachPending, &world);
+}
 
 bool CollisionsReported(int layerA, int layerB) {
   return Meet(g_settings.collisionsReported, layerA, layerB);
@@ -160,6 +183,27 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& out
     }
   }
   return hit;
+}
+
+std::vector<StaticCollider> Physics::StaticColliders(int layerMask, bool includeTriggers) {
+  std::vector<StaticCollider> found;
+  for (PhysicsWorld* world : Worlds()) {
+    world->AttachPending();
+    world->StaticColliders(layerMask, includeTriggers, found);
+  }
+  return found;
+}
+
+// A sum of counters that only grow changes whenever one of them does.
+std::uint64_t Physics::StaticCollidersVersion(int layerMask, bool includeTriggers) {
+  while (!g_attachPending.empty()) g_attachPending.back()->AttachPending();
+  std::uint64_t version = 0;
+  for (auto bits = static_cast<std::uint32_t>(layerMask); bits != 0; bits &= bits - 1) {
+    int layer = std::countr_zero(bits);
+    version += g_staticChanges[StaticChangeSlot(layer, false)];
+    if (includeTriggers) version += g_staticChanges[StaticChangeSlot(layer, true)];
+  }
+  return version;
 }
 
 }  // namespace engine

@@ -13,9 +13,11 @@
 // layer. The matrices belong to the runtime.
 //
 // Queries see the transforms as they are at the moment of the call.
+#include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -23,6 +25,12 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Runtime;
+
+// A static collider (one without a rigid body) and its box in the world.
+struct StaticCollider {
+  Collider* collider = nullptr;
+  Bounds bounds;
+};
 
 struct RaycastHit {
   Vec3 point{0, 0, 0};
@@ -66,6 +74,15 @@ class Physics {
   static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& outHit,
                       float maxDistance = std::numeric_limits<float>::infinity(),
                       int layerMask = kDefaultRaycastLayers, bool includeTriggers = true);
+
+  // The enabled static colliders of the loaded scenes on the mask's layers, in a fixed order,
+  // with the boxes the physics has: one enabled or disabled shows at once, one moved from the
+  // next step or query.
+  static std::vector<StaticCollider> StaticColliders(int layerMask, bool includeTriggers);
+  // Changes whenever the answer of StaticColliders for the same mask would: a cache built from it
+  // (the level's ground, say) stays right while this does, without a query through the world,
+  // which brings every moved body up to date first.
+  static std::uint64_t StaticCollidersVersion(int layerMask, bool includeTriggers);
 };
 
 }  // namespace engine

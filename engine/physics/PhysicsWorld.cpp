@@ -110,6 +110,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  if (attachDirty_) AttachedNow(*this);
   for (Collider* c : colliders_) {
     if (c->proxy_) RemoveFromBullet(*c->proxy_);
     c->proxy_.reset();
@@ -138,6 +139,7 @@ void PhysicsWorld::AddToBullet(PhysicsProxy& proxy) {
     world_->addCollisionObject(proxy.object.get(), proxy.FilterGroup(), proxy.FilterMask());
   }
   proxy.inWorld = true;
+  if (proxy.IsStatic()) StaticCollidersChanged(proxy.layer, proxy.trigger);
 }
 
 // Bullet pairs the proxy anew from its current filter bits.
@@ -153,6 +155,7 @@ void PhysicsWorld::RemoveFromBullet(PhysicsProxy& proxy) {
   if (!proxy.inWorld) return;
   world_->removeCollisionObject(proxy.object.get());
   proxy.inWorld = false;
+  if (proxy.IsStatic()) StaticCollidersChanged(proxy.layer, proxy.trigger);
 }
 
 void PhysicsWorld::setGravity(const Vec3& gravity) {
@@ -200,6 +203,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
 
 void PhysicsWorld::MarkAttachDirty(Collider& collider) {
   collider.needsAttach_ = true;
+  if (!attachDirty_) AttachLater(*this);
   attachDirty_ = true;
 }
 
@@ -305,6 +309,7 @@ Rigidbody* FindBody(Collider& collider) {
 void PhysicsWorld::AttachPending() {
   if (!attachDirty_) return;
   attachDirty_ = false;
+  AttachedNow(*this);
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
     if (!c.needsAttach_) continue;
@@ -415,6 +420,10 @@ void PhysicsWorld::Prepare() {
 void PhysicsWorld::SyncLayer(PhysicsProxy& proxy) {
   int layer = proxy.owner->layer();
   if (layer == proxy.layer) return;
+  if (proxy.IsStatic()) {
+    StaticCollidersChanged(proxy.layer, proxy.trigger);
+    StaticCollidersChanged(layer, proxy.trigger);
+  }
   proxy.layer = layer;
   RefreshInBullet(proxy);
 }
@@ -423,7 +432,10 @@ void PhysicsWorld::SyncProxy(PhysicsProxy& proxy, const Vec3& ownerPosition,
                              const Quat& ownerRotation) {
   btTransform placed(ToBt(ownerRotation), ToBt(ownerPosition + ownerRotation * proxy.offset));
   proxy.object->setWorldTransform(placed);
-  if (proxy.inWorld && !proxy.body) world_->updateSingleAabb(proxy.object.get());
+  if (proxy.inWorld && !proxy.body) {
+    world_->updateSingleAabb(proxy.object.get());
+    StaticCollidersChanged(proxy.layer, proxy.trigger);
+  }
   aabbsStale_ = true;
 }
 
@@ -830,6 +842,20 @@ class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
 };
 
 }  // namespace
+
+void PhysicsWorld::StaticColliders(int layerMask, bool includeTriggers,
+                                   std::vector<StaticCollider>& out) {
+  for (Collider* c : colliders_) {
+    const PhysicsProxy* proxy = c->proxy_.get();
+    if (!proxy || !proxy->IsStatic() || !proxy->inWorld) continue;
+    if (!((static_cast<unsigned>(layerMask) >> (proxy->layer & 31)) & 1u)) continue;
+    if (proxy->trigger && !includeTriggers) continue;
+    btVector3 min;
+    btVector3 max;
+    proxy->shape->getAabb(proxy->object->getWorldTransform(), min, max);
+    out.push_back({c, Bounds::FromMinMax(ToVec3(min), ToVec3(max))});
+  }
+}
 
 void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, int layerMask,
                                  bool includeTriggers, std::vector<Collider*>& out) {

@@ -29,6 +29,12 @@ class Scene;
 std::vector<PhysicsWorld*> Worlds();
 std::uint32_t LayersMet(int layer, bool trigger);
 bool CollisionsReported(int layerA, int layerB);
+// Counts a change of a static collider on the layer (Physics::StaticCollidersVersion).
+void StaticCollidersChanged(int layer, bool trigger);
+// The worlds with colliders waiting to be attached, so that a version is read without a look
+// at every world.
+void AttachLater(PhysicsWorld& world);
+void AttachedNow(PhysicsWorld& world);
 
 inline btVector3 ToBt(const Vec3& v) {
   return {v.x, v.y, v.z};
@@ -62,6 +68,7 @@ struct PhysicsProxy {
   bool inWorld = false;
 
   bool HasDynamicBody() const;
+  bool IsStatic() const { return single && !body; }
   Collider* ColliderAt(int childIndex) const;
   // Bullet's filter bits for the layer rules.
   int FilterGroup() const;
@@ -95,10 +102,13 @@ class PhysicsWorld {
   void Prepare();
   // The same, with the bounding boxes too, before a query.
   void PrepareForQuery();
+  // Builds the colliders enabled or changed since the last step.
+  void AttachPending();
   void OverlapSphere(const Vec3& center, float radius, int layerMask, bool includeTriggers,
                      std::vector<Collider*>& out);
   bool Raycast(const Vec3& from, const Vec3& to, int layerMask, bool includeTriggers,
                RaycastHit& outHit);
+  void StaticColliders(int layerMask, bool includeTriggers, std::vector<StaticCollider>& out);
 
   // Whether Bullet should look at a pair whose layers meet (the contact rules).
   static bool ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b);
@@ -124,7 +134,6 @@ class PhysicsWorld {
   };
 
   static std::uint64_t PairKey(const Collider& a, const Collider& b);
-  void AttachPending();
   void Attach(Collider& collider);
   void BuildOwnProxy(Collider& collider);
   void BuildBodyShape(Rigidbody& body);

@@ -84,6 +84,7 @@ void EnemyMovement::FixedUpdate() {
     if (stickmanAnimations) stickmanAnimations->PlayIdleAnim();
   }
   if (returnToFirstPos) WalkHome();
+  if (rig) Gameplay::StepOffTheRim(*rig);
   ClampRise(rig.get());
   savedPos = transform().position();
 }

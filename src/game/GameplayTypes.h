@@ -9,6 +9,7 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Rigidbody.h"
 
 enum class SoldierExitPos : int { Right = 0, Left = 1, Up = 2, Down = 3 };
 enum class FightTool : int { Hand = 0, Sword = 1, Sword2 = 2, Sword3 = 3 };
@@ -56,7 +57,8 @@ engine::Quat TurnTowardOnYAxis(const engine::Quat& current, const engine::Vec3& 
                                const engine::Vec3& point);
 engine::Vec3 MoveTowards(const engine::Vec3& from, const engine::Vec3& to, float maxDelta);
 // Whether a point stands over open ground: a tile of the "Ground" layer just below it and no
-// house on it.
+// house on it (the static solid colliders of the "Ground" and "Houses" layers: what moves is no
+// ground).
 inline constexpr float kGroundProbeHeight = 4.0f;
 inline constexpr float kGroundProbeDepth = 1.5f;
 bool OverGround(const engine::Vec3& point);
@@ -64,6 +66,10 @@ bool OverGround(const engine::Vec3& point);
 // shoved off the ground falls as the leader does), never past the ground's edge (he slides along
 // it or waits there), and none at all once he is off the ground.
 engine::Vec3 StepOnGround(const engine::Vec3& from, const engine::Vec3& to, float maxDelta);
+// A stickman whose centre is over the sea has lost his footing: the rim his round foot still rests
+// on must not hold him up there, seen standing on the water (his strong drag would let him slide
+// off only over seconds). Steps him off it at a run, so that he falls as off any other edge.
+void StepOffTheRim(engine::Rigidbody& body);
 // Fighters of one side pass through each other (the leader through his soldiers): a crowd that
 // presses on at a shore or round one enemy would otherwise shove its front rank into the sea.
 // Set once for the physics of the run; fighters of the two sides still meet solidly.

@@ -80,6 +80,7 @@ void PlayerMovement::FixedUpdate() {
     SetAnimatorSpeed(1);
     ChooseAnimation();
   }
+  if (rig) Gameplay::StepOffTheRim(*rig);
   ClampRise(rig.get());
 }
 

@@ -119,6 +119,7 @@ void SoldierMovement::FixedUpdate() {
   bool skipToEnd = false;
   if (GameObject* goal = target.get()) FollowTarget(*goal, skipToEnd);
   if (!skipToEnd && !isInFight) WhenNotFighting();
+  if (rig) Gameplay::StepOffTheRim(*rig);
   ClampRise(rig.get());
   savedPos = transform().position();
 }

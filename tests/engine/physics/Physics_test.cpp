@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/assets/TypeRegistry.h"
 
@@ -71,6 +72,83 @@ TEST_F(PhysicsQueries, RaycastReturnsTheNearestHit) {
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, 2));
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}, hit));
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 0, 0}, hit));
+}
+
+TEST_F(PhysicsQueries, StaticCollidersAreTheOnesWithoutABodyWithTheirBoxes) {
+  Ground();  // 40 x 1 x 40, its top at 0
+  Ball("Ball", {0, 3, 0});
+  TriggerBox("Pad", {5, 0.5f, 0}, {2, 1, 2});
+  TriggerBox("Hidden", {-5, 0.5f, 0}, {1, 1, 1})->setLayer(Physics::kIgnoreRaycastLayer);
+  auto names = [](const std::vector<StaticCollider>& found) {
+    std::vector<Collider*> colliders;
+    for (const StaticCollider& c : found) colliders.push_back(c.collider);
+    return Names(colliders);
+  };
+  std::vector<StaticCollider> solids = Physics::StaticColliders(Physics::kAllLayers, false);
+  EXPECT_EQ(names(solids), (std::vector<std::string>{"Ground"}));
+  EXPECT_EQ(solids.front().bounds, Bounds::FromMinMax({-20, -1, -20}, {20, 0, 20}));
+  EXPECT_EQ(names(Physics::StaticColliders(Physics::kDefaultRaycastLayers, true)),
+            (std::vector<std::string>{"Ground", "Pad"}));
+}
+
+// A cache of the still level stays right while the version does: it changes with every change of
+// a static collider of its layers, and with nothing else.
+TEST_F(PhysicsQueries, StaticCollidersVersionChangesWithTheStaticCollidersOfItsLayersOnly) {
+  constexpr int kLayer = 8;
+  constexpr int kMask = 1 << kLayer;
+  GameObject* tile = Ground();
+  tile->setLayer(kLayer);
+  GameObject* ball = Ball("Ball", {0, 3, 0});
+  ball->setLayer(kLayer);
+  GameObject* pad = TriggerBox("Pad", {5, 0.5f, 0}, {2, 1, 2});
+  pad->setLayer(kLayer);
+  GameObject* other = TriggerBox("Other", {-5, 0.5f, 0}, {1, 1, 1});
+  other->GetComponent<BoxCollider>()->setIsTrigger(false);
+  Steps(1);
+
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    bool seenBySolids;
+    bool seenWithTriggers;
+    bool atOnce = false;  // or from the next step
+  };
+  const Case cases[] = {
+      {"a body of the layer moves",
+       [&] {
+         ball->transform().setPosition({1, 3, 0});
+       },
+       false, false},
+      {"a static solid of another layer moves",
+       [&] {
+         other->transform().setPosition({-6, 0, 0});
+       },
+       false, false},
+      {"a static trigger of the layer moves",
+       [&] {
+         pad->transform().setPosition({6, 0.5f, 0});
+       },
+       false, true},
+      {"a static solid of the layer moves",
+       [&] {
+         tile->transform().setPosition({0, -0.6f, 0});
+       },
+       true, true},
+      {"another one joins the layer", [&] { other->setLayer(kLayer); }, true, true},
+      {"it is disabled", [&] { other->GetComponent<BoxCollider>()->setEnabled(false); }, true, true,
+       true},
+      {"it is enabled again", [&] { other->GetComponent<BoxCollider>()->setEnabled(true); }, true,
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    std::uint64_t solids = Physics::StaticCollidersVersion(kMask, false);
+    std::uint64_t all = Physics::StaticCollidersVersion(kMask, true);
+    c.make();
+    if (!c.atOnce) Steps(1);
+    EXPECT_EQ(Physics::StaticCollidersVersion(kMask, false) != solids, c.seenBySolids);
+    EXPECT_EQ(Physics::StaticCollidersVersion(kMask, true) != all, c.seenWithTriggers);
+  }
 }
 
 // A small battle: stickmen in two rows running into each other on a tiled ground, each with a

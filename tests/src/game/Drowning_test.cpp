@@ -122,6 +122,20 @@ TEST_F(DrowningTest, SoldiersWaitOnTheShoreWhenTheirSlotsAreOverTheSea) {
   }
 }
 
+// One shoved to just past the shore, his centre over the water and his round foot still on the
+// rim, falls in at once: his strong drag would otherwise hold him up there for seconds, seen
+// standing on the sea.
+TEST_F(DrowningTest, OneLeftOnTheRimFallsInsteadOfStandingOnTheWater) {
+  Gather();
+  for (engine::Ref<engine::GameObject> fighter : {army->allSoldiers.front(), ObjectRef(leader)}) {
+    SCOPED_TRACE(fighter->name());
+    Teleport(*fighter, Vec3(10.15f, 0.02f, fighter == leader ? 0.0f : 8.0f));  // the edge: x 10
+    Seconds(1);
+    ASSERT_TRUE(fighter) << "drowned already";
+    EXPECT_LT(fighter->transform().position().y, -1);
+  }
+}
+
 // After a capture the army follows the leader again, also when the finger never left the
 // joystick through the fight (no fresh press).
 TEST_F(DrowningTest, AfterACaptureTheArmyFollowsAFingerThatHeldOn) {
