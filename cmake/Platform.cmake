@@ -2,8 +2,9 @@
 # twin of the same name under engine/platform/web/; each build compiles exactly one of the two.
 set(GAME_PLATFORM_SOURCES
   core/AsyncJob.cpp           # worker thread | cooperative jobs on the main loop
-  net/WebClient.cpp           # libcurl | a recorded no-op until the browser's fetch lands
-  video/VideoDecoder.cpp      # FFmpeg | a recorded no-op until the browser's video lands
+  net/WebClient.cpp           # libcurl | the page's fetch
+  video/VideoDecoder.cpp      # FFmpeg | the page's video element
+  video/VideoPlayer.cpp       # a decoding worker | frames taken from the video element
   audio/AudioDecode.cpp       # libsndfile | stb_vorbis and a PCM WAV reader
   platform/MainLoop.cpp       # a paced while loop | the page's animation frames
 )

@@ -82,6 +82,10 @@ endfunction()
 # The page: game.html with game.js, game.wasm and the packed assets in game.data.
 function(game_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/app/web)
+  # The page's side of the browser back ends (fetch, the video element): engine/platform/web/*.js.
+  file(GLOB glue CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/platform/web/*.js)
+  list(TRANSFORM glue PREPEND "SHELL:--js-library " OUTPUT_VARIABLE glue_options)
+  target_link_options(${target} PRIVATE ${glue_options})
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   target_link_options(${target} PRIVATE
     --shell-file ${web}/shell.html
@@ -99,5 +103,5 @@ function(game_web_page target)
   # The packed assets are written by the link: a changed asset must link the page again.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   list(FILTER packed EXCLUDE REGEX "/assets/level-sources/")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${packed})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${packed} ${glue})
 endfunction()

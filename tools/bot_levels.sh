@@ -7,6 +7,7 @@
 #
 #   tools/bot_levels.sh [GAME_BINARY]         (default: build/release/app/game)
 #   SECONDS_PER_LEVEL=240 JOBS=4 LEVELS="7 8" BONUS="1" tools/bot_levels.sh
+#   KEEP_LOGS=DIR tools/bot_levels.sh         (each game's output kept as DIR/KIND-NUMBER.log)
 set -u
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,6 +24,7 @@ fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+keep="${KEEP_LOGS:-}"
 
 # play KIND NUMBER: the level is loaded by the console once the first one has started; the bot
 # quits when it has ended (the second level started in the run).
@@ -71,4 +73,7 @@ for run in "${runs[@]}"; do
     echo "bot_levels: $run NOT cleared ($deaths deaths, $gave_up houses given up, first: ${first:--}; ${end:-no end})"
   fi
 done
+if [[ -n $keep ]]; then
+  mkdir -p "$keep" && cp "$work"/*.log "$keep"/
+fi
 exit $failed

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A reference promo server for development: serves the cross-promotion configuration document
 at "/configs" (with an entity tag, 304 when If-None-Match matches, each request's query keys
-logged) and the videos under "/videos/", over TLS.
+logged) and the videos under "/videos/", over TLS. It answers a browser page of another origin
+too (CORS): any origin may read it, the entity tag included, and send If-None-Match.
 
 Without --cert/--key it makes a test certificate authority and a certificate for 127.0.0.1 with
 the openssl command line, in --state (the CA's file is what the game must trust: TovrenConfig's
@@ -73,6 +74,23 @@ def make_document(base, revision):
 class Handler(http.server.BaseHTTPRequestHandler):
     server_version = "PromoServer/1"
 
+    def end_headers(self):
+        # Every answer, errors included, may be read by the game's page wherever it is served.
+        self.send_header("Access-Control-Allow-Origin", "*")
+        self.send_header("Access-Control-Expose-Headers", "ETag")
+        super().end_headers()
+
+    def do_OPTIONS(self):
+        # The preflight of a request with If-None-Match (not a header a page may send unasked).
+        self.send_response(204)
+        self.send_header("Access-Control-Allow-Methods", "GET")
+        self.send_header("Access-Control-Allow-Headers", "If-None-Match")
+        self.send_header("Access-Control-Max-Age", "600")
+        if self.headers.get("Access-Control-Request-Private-Network") == "true":
+            self.send_header("Access-Control-Allow-Private-Network", "true")
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
         if url.path == "/configs":
@@ -118,6 +136,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         sys.stderr.flush()
 
 
+def make_server(port, cert, key, revision=1, handler=Handler):
+    """The server on 127.0.0.1 (port 0: a free one) and its https base address."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    server.daemon_threads = True
+    base = "https://127.0.0.1:%d" % server.server_address[1]
+    server.document = make_document(base, revision)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server, base
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--port", type=int, default=8443)
@@ -136,12 +166,7 @@ def main():
         ca, cert, key = make_certificates(args.state)
         print("promo_server: trust %s" % ca, file=sys.stderr)
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    base = "https://127.0.0.1:%d" % server.server_address[1]
-    server.document = make_document(base, args.revision)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    server, base = make_server(args.port, cert, key, args.revision)
     print("promo_server: serving %s (document revision %d, ETag %s)"
           % (base, args.revision, server.document[1]), file=sys.stderr, flush=True)
     try:

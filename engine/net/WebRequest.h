@@ -21,6 +21,10 @@ struct WebRequestOptions {
   long maxRedirects = 5;                // followed at most; one more is an error
   bool allowPlainHttp = false;          // tests against a local server only
   std::string caFile;                   // a certificate authority file; empty: the system's
+  // Only whether the site answers matters (a connectivity test). A browser then reads nothing of
+  // another site's answer but that it came (status 0, no headers, no body): it may not read more
+  // without the site's consent. Elsewhere the answer is read as usual.
+  bool answerOnly = false;
 };
 
 enum class WebResult {

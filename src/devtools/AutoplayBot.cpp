@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <map>
+#include <queue>
 
 #include "core/EventManager.h"
 #include "core/events/CoreEvents.h"
@@ -48,7 +48,9 @@ constexpr float kPickupReach = 0.5f;
 constexpr float kStallSeconds = 0.5f;  // how often a steered leader is checked for getting on
 constexpr float kStallDistance = 0.5f;
 constexpr float kBelowGround = -0.5f;  // a body this low has left the ground for the sea
+constexpr float kBodyRadius = 0.3f;    // a fighter's, about
 constexpr float kRearrive = 1.5f;  // how far past its reach the leader may drift before re-steering
+constexpr int kDetourCost = 8;     // a friendly house or pad on the way, against a plain tile
 
 float FlatDistance(Vec3 a, Vec3 b) {
   return glm::length(Vec2(a.x - b.x, a.z - b.z));
@@ -239,6 +241,12 @@ void AutoplayBot::Update() {
     StartRoutine(SkipLevel());
     return;
   }
+  // In the sea he is lost: a finger still pushing would only hold him against the ground's side
+  // (where he neither climbs out nor sinks) instead of letting the level end.
+  if (leader_->transform().position().y < kBelowGround) {
+    Release();
+    return;
+  }
   bool done = false;
   switch (phase_) {
     case Phase::Collect:
@@ -417,7 +425,8 @@ void AutoplayBot::NextPhase() {
     progressMark_ = ArmySize();
   } else if (!enemies.empty()) {
     phase_ = Phase::Storm;
-    goal_ = Nearest(enemies);
+    std::vector<GameObject*> unfinished = UnfinishedFights(enemies);
+    goal_ = Nearest(unfinished.empty() ? enemies : unfinished);
     progressMark_ = StormLeft();
   } else if (std::vector<GameObject*> pickups = Pickups(); !pickups.empty()) {
     phase_ = Phase::Pickup;
@@ -501,10 +510,10 @@ bool AutoplayBot::StepBuy() {
   return false;
 }
 
-// As a player storms: walk into the house until its defenders come out; then let go of the stick
-// (a leader who is steered runs instead of swinging his sword) and step up only to a defender
-// out of the sword's reach; once the house stands empty, walk into it until the leader hacks at
-// it, and let go again.
+// As a player storms: walk into the house through its door until its defenders come out; then let
+// go of the stick (a leader who is steered runs instead of swinging his sword) and step up only to
+// a defender out of the sword's reach; once the house stands empty, walk into it until the leader
+// hacks at it, and let go again.
 bool AutoplayBot::StepStorm() {
   if (!goal_) {
     Say("stormed an enemy house at " + Seconds(PlayTime()) + ", army " +
@@ -527,9 +536,19 @@ bool AutoplayBot::StepStorm() {
     auto* movement = leader_->GetComponent<PlayerMovement>();
     if (movement && movement->destroyableBuilding) {
       Release();
+    } else if (Stalled() && !UnfinishedFights(EnemyHouses()).empty()) {
+      // Up against the building and still not hacking: a defender of a fight he left holds his
+      // sword. That fight first.
+      Say("left a house it could not hack for an unfinished fight at " + Seconds(PlayTime()));
+      givenUp_.emplace_back(goal_.get());
+      return true;
     } else {
       Head(house);
     }
+  } else if (tag == Tags::ENEMY_HOUSE) {
+    // Not entered, or given back by a second chance: defenders left standing outside then fight
+    // only once he walks in again.
+    WalkIn(*goal_);
   } else if (GameObject* defender = NearestDefender()) {
     Vec3 at = defender->transform().position();
     if (FlatDistance(leader_->transform().position(), at) > kSwordReach && !Stalled()) {
@@ -537,12 +556,35 @@ bool AutoplayBot::StepStorm() {
     } else {
       Release();
     }
-  } else if (tag == Tags::ENEMY_HOUSE || tag == Tags::RETURNED_ENEMY_HOUSE) {
-    Head(house);
+  } else if (tag == Tags::RETURNED_ENEMY_HOUSE) {
+    WalkIn(*goal_);
   } else {
     Release();  // the defenders are on their way out
   }
   return false;
+}
+
+// Into an enemy house through its door: its defenders come out there, and a leader who walked in
+// from behind would have its walls between him and them.
+void AutoplayBot::WalkIn(const GameObject& house) {
+  Vec3 door = DoorOf(house);
+  if (TileAt(leader_->transform().position()) == TileAt(door)) {
+    Head(house.transform().position());
+  } else {
+    Head(door);
+  }
+}
+
+// The middle of the tile in front of a house's exit.
+Vec3 AutoplayBot::DoorOf(const GameObject& house) const {
+  Vec3 middle = house.transform().position();
+  auto* script = house.GetComponent<EnemyHouseScript>();
+  if (!script || !script->exitSoldierPos) return middle;
+  Vec3 out = script->exitSoldierPos->transform().position() - middle;
+  Vec3 side = std::abs(out.x) > std::abs(out.z) ? Vec3(std::copysign(1.0f, out.x), 0, 0)
+                                                : Vec3(0, 0, std::copysign(1.0f, out.z));
+  Tile tile = TileAt(middle + side * kTileSize);
+  return {tile.col * kTileSize, 0, tile.row * kTileSize};
 }
 
 // Steered for a while without getting anywhere (the fight's crowd in the way): then the leader
@@ -556,6 +598,18 @@ bool AutoplayBot::Stalled() {
     stallCheck_ = now;
   }
   return stalled_;
+}
+
+// The houses among these that were walked into and not won: their fight is on, or their
+// defenders went back in to wait.
+std::vector<GameObject*> AutoplayBot::UnfinishedFights(const std::vector<GameObject*>& houses) {
+  std::vector<GameObject*> out;
+  for (GameObject* house : houses) {
+    if (house->CompareTag(Tags::UNTAGGED) || house->CompareTag(Tags::RETURNED_ENEMY_HOUSE)) {
+      out.push_back(house);
+    }
+  }
+  return out;
 }
 
 // What is left to take of the goal house: its defenders and the building's health.
@@ -620,24 +674,32 @@ void AutoplayBot::GoTo(Vec3 goal, float arriveDistance) {
   Head(goal);
 }
 
-// Steers one step along the ground toward a goal, round the obstacles of the phase.
+// Steers one step along the ground toward a goal, round the obstacles of the phase: to the
+// middle of the next tile, and on the goal's own tile (or the one before it) to the goal itself,
+// which may stand at a tile's edge.
 void AutoplayBot::Head(Vec3 goal) {
   Vec3 here = leader_->transform().position();
   std::vector<Tile> path = Path(TileAt(here), TileAt(goal));
-  Vec3 next = path.size() > 1 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
+  Vec3 next = path.size() > 2 ? Vec3(path[1].col * kTileSize, 0, path[1].row * kTileSize) : goal;
   Vec2 direction(next.x - here.x, next.z - here.z);
   if (glm::length(direction) > 1e-4f) Steer(glm::normalize(direction));
 }
 
-// The tiles of the houses and pads that are not the goal: their walls stop the leader, and an
-// enemy house would start a fight. Read once a phase, as they change only when a house falls.
+// The enemy houses' solid walls stop the leader, and walking by one too closely starts its fight:
+// a path crosses no enemy house's tile, the goal's included (it ends there, after going round to
+// the side it is entered from). Friendly houses and pads can be walked through, but a crowd waits
+// at a house and a pad takes stones: paths go round them where they can. Read once a phase, as
+// they change only when a house falls or rises.
 void AutoplayBot::ReadObstacles() {
-  blocked_.clear();
-  std::vector<GameObject*> obstacles = EnemyHouses();
-  for (GameObject* house : FriendlyHouses()) obstacles.push_back(house);
-  for (GameObject* pad : ObjectsWith<BuyNewBuilding>(*level_)) obstacles.push_back(pad);
-  for (GameObject* obstacle : obstacles) {
-    if (obstacle != goal_.get()) blocked_.push_back(TileAt(obstacle->transform().position()));
+  walls_.clear();
+  detours_.clear();
+  for (const auto& house : enemyHouses_) {
+    if (house) walls_.push_back(TileAt(house->transform().position()));
+  }
+  std::vector<GameObject*> friendly = FriendlyHouses();
+  for (GameObject* pad : ObjectsWith<BuyNewBuilding>(*level_)) friendly.push_back(pad);
+  for (GameObject* place : friendly) {
+    if (place != goal_.get()) detours_.push_back(TileAt(place->transform().position()));
   }
 }
 
@@ -729,30 +791,53 @@ bool AutoplayBot::OnGround(Tile tile) const {
   return std::find(ground_.begin(), ground_.end(), tile) != ground_.end();
 }
 
+// Standing on some ground tile: a body at the edge of one stands partly over the sea (a fight
+// pushes fighters to the corners).
 bool AutoplayBot::OnGround(const GameObject& body) const {
   Vec3 at = body.transform().position();
-  return at.y > kBelowGround && OnGround(TileAt(at));
+  if (at.y <= kBelowGround) return false;
+  for (Vec3 corner : {Vec3(-1, 0, -1), Vec3(-1, 0, 1), Vec3(1, 0, -1), Vec3(1, 0, 1)}) {
+    if (OnGround(TileAt(at + corner * kBodyRadius))) return true;
+  }
+  return false;
 }
 
-bool AutoplayBot::Walkable(Tile tile) const {
-  return OnGround(tile) && std::find(blocked_.begin(), blocked_.end(), tile) == blocked_.end();
+// Steps onto a tile: 0 where it can't be walked (sea, an enemy house), more where a detour is
+// better.
+int AutoplayBot::StepCost(Tile tile) const {
+  auto listed = [tile](const std::vector<Tile>& tiles) {
+    return std::find(tiles.begin(), tiles.end(), tile) != tiles.end();
+  };
+  if (!OnGround(tile) || listed(walls_)) return 0;
+  return listed(detours_) ? kDetourCost : 1;
 }
 
-// The shortest walk over ground tiles (breadth first, four neighbours), start and goal included;
-// empty when the goal can't be reached, and then the bot heads straight for it.
+// The cheapest walk over ground tiles (four neighbours), start and goal included; the goal may be
+// a wall (the house walked into). Empty when the goal can't be reached, and then the bot heads
+// straight for it.
 std::vector<AutoplayBot::Tile> AutoplayBot::Path(Tile from, Tile to) const {
-  auto key = [](Tile t) { return std::pair(t.col, t.row); };
-  std::map<std::pair<int, int>, Tile> cameFrom{{key(from), from}};
-  std::deque<Tile> open{from};
+  using Key = std::pair<int, int>;
+  auto key = [](Tile t) { return Key(t.col, t.row); };
+  std::map<Key, Tile> cameFrom{{key(from), from}};
+  std::map<Key, int> cost{{key(from), 0}};
+  using Entry = std::pair<int, Key>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+  open.emplace(0, key(from));
   while (!open.empty()) {
-    Tile tile = open.front();
-    open.pop_front();
+    auto [spent, at] = open.top();
+    open.pop();
+    Tile tile{at.first, at.second};
     if (tile == to) break;
+    if (spent > cost.at(at)) continue;
     for (Tile step : {Tile{1, 0}, Tile{-1, 0}, Tile{0, 1}, Tile{0, -1}}) {
       Tile next{tile.col + step.col, tile.row + step.row};
-      if ((next == to || Walkable(next)) && cameFrom.emplace(key(next), tile).second) {
-        open.push_back(next);
-      }
+      int stepCost = next == to ? 1 : StepCost(next);
+      if (stepCost == 0) continue;
+      auto known = cost.find(key(next));
+      if (known != cost.end() && known->second <= spent + stepCost) continue;
+      cost[key(next)] = spent + stepCost;
+      cameFrom[key(next)] = tile;
+      open.emplace(spent + stepCost, key(next));
     }
   }
   if (!cameFrom.contains(key(to))) return {};

@@ -101,6 +101,10 @@ class AutoplayBot : public engine::Component {
   bool StepBuy();
   bool StepStorm();
   bool StepPickup();
+  void WalkIn(const engine::GameObject& house);
+  engine::Vec3 DoorOf(const engine::GameObject& house) const;
+  static std::vector<engine::GameObject*> UnfinishedFights(
+      const std::vector<engine::GameObject*>& houses);
   int StormLeft() const;
   bool Stalled();
   std::string DefendersLeft() const;
@@ -126,7 +130,7 @@ class AutoplayBot : public engine::Component {
   Tile TileAt(engine::Vec3 position) const;
   bool OnGround(Tile tile) const;
   bool OnGround(const engine::GameObject& body) const;
-  bool Walkable(Tile tile) const;
+  int StepCost(Tile tile) const;
   std::vector<Tile> Path(Tile from, Tile to) const;
 
   void Steer(engine::Vec2 direction);
@@ -140,7 +144,8 @@ class AutoplayBot : public engine::Component {
   // Enemy houses are only ever removed, so the level's are read once at its start.
   std::vector<engine::Ref<engine::GameObject>> enemyHouses_;
   std::vector<Tile> ground_;
-  std::vector<Tile> blocked_;  // houses and pads other than the goal
+  std::vector<Tile> walls_;    // enemy houses
+  std::vector<Tile> detours_;  // friendly houses and pads other than the goal
   Phase phase_ = Phase::Waiting;
   double levelStart_ = 0;
   double phaseStart_ = 0;

@@ -138,10 +138,13 @@ BattleScene::BattleScene(int scale) {
   fortress_ = MostCrowdedHouse(*level_);
   FillWithDefenders(*fortress_, *level_, static_cast<int>(fortress_->enemySoldiers.size()) * scale);
   // The army has gathered on the tile in front of the fortress's door, the leader in its midst.
+  // The house turns its exit point to the door's side only as it starts: turned here the same way.
   Vec3 house = fortress_->transform().position();
   Vec3 out = fortress_->exitSoldierPos->transform().position() - house;
   out.y = 0;
-  out = glm::normalize(out);
+  float doorAngle = 0;
+  Gameplay::ExitAngle(fortress_->soldierExitPos, doorAngle);
+  out = glm::angleAxis(glm::radians(doorAngle), Vec3(0, 1, 0)) * glm::normalize(out);
   leader_->transform().setPosition(house + out * kTile);
   MakeCamera(*leader_);
 

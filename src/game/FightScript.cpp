@@ -122,6 +122,10 @@ void FightScript::DecreaseTargetHealthBySword(GameObject* victim, int power) {
 }
 
 void FightScript::DecreaseHealth(GameObject* victim, int power) {
+  // Two strikers can bring a fighter down in one frame, and it stays until the frame's end: it
+  // dies once. A second death would go through its house's books again and, after the house's
+  // last defender, tag the won house as one to enter again, which no sword could then hack.
+  if (victim->destroyRequested()) return;
   Ref<GameObject> victimRef = victim;
   auto* other = victim->GetComponent<FightScript>();
   if (!other) return;

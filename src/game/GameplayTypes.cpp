@@ -244,6 +244,10 @@ void StepOffTheRim(engine::Rigidbody& body) {
   if (overlap > 0) t.setPosition(p + out / overlap * std::min(overlap, RunSpeed(kSlip)));
 }
 
+bool InTheSea(const Vec3& point) {
+  return point.y < -0.1f && WhatIsUnder(point) == Under::Nothing;
+}
+
 void LetOneSidePassThrough() {
   static const int kArmy = engine::Layers::NameToIndex("Army");
   static const int kDefenders = engine::Layers::NameToIndex("Defenders");

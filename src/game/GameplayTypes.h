@@ -70,6 +70,9 @@ engine::Vec3 StepOnGround(const engine::Vec3& from, const engine::Vec3& to, floa
 // on must not hold him up there, seen standing on the water (his strong drag would let him slide
 // off only over seconds). Steps him off it at a run, so that he falls as off any other edge.
 void StepOffTheRim(engine::Rigidbody& body);
+// Whether a stickman has fallen off into the sea: below the ground's top with nothing under him.
+// No push may hold him there against the island's side.
+bool InTheSea(const engine::Vec3& point);
 // Fighters of one side pass through each other (the leader through his soldiers): a crowd that
 // presses on at a shore or round one enemy would otherwise shove its front rank into the sea.
 // Set once for the physics of the run; fighters of the two sides still meet solidly.

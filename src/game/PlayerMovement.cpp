@@ -66,7 +66,9 @@ void PlayerMovement::FixedUpdate() {
   float h = variableJoystick ? variableJoystick->Horizontal() : 0;
   float v = variableJoystick ? variableJoystick->Vertical() : 0;
   Vec3 direction = Vec3(0, 0, 1) * v + Vec3(1, 0, 0) * h;
-  if (rig) rig->AddForce(direction * Gameplay::RunSpeed(speed), engine::ForceMode::VelocityChange);
+  // Fallen into the sea, he sinks: a push toward the shore would only press him against it.
+  if (rig && !Gameplay::InTheSea(transform().position()))
+    rig->AddForce(direction * Gameplay::RunSpeed(speed), engine::ForceMode::VelocityChange);
   if (cameraMovement) cameraMovement->NewCameraPos();
 
   bool steering =

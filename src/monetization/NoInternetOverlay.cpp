@@ -87,6 +87,7 @@ engine::Routine NoInternetOverlay::Monitor() {
     options.connectTimeoutMs = TEST_CONNECT_TIMEOUT_MS;
     options.totalTimeoutMs = TEST_TOTAL_TIMEOUT_MS;
     options.maxBodyBytes = TEST_BODY_CAP;
+    options.answerOnly = true;  // public test pages do not let a browser page read them
     for (const std::string& page : websites) {
       // A page on this machine may be plain http: nothing of it leaves the device.
       options.allowPlainHttp = engine::WebClient::IsLoopbackUrl(page);

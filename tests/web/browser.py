@@ -208,6 +208,29 @@ class Page:
             return None
         return self.wait_for(repr(text), find, timeout) - 1
 
+    def tap_until(self, point, text, tries=4):
+        """Taps until the page prints text (a screen takes taps once it has come in, as a player
+        taps again when the first tap came too early); the index of that line."""
+        since = len(self.console)
+        for _ in range(tries):
+            self.tap(*point)
+            try:
+                return self.wait_console(text, timeout=3, since=since)
+            except AssertionError:
+                continue
+        return self.wait_console(text, timeout=1, since=since)
+
+    def wait_saved(self, quiet=1.2):
+        """Until the data folder has reached IndexedDB: no flush for `quiet` seconds."""
+        last, since = None, None
+        while True:
+            committed = self.evaluate("Module.gameStore.committed")
+            if committed != last:
+                last, since = committed, time.time()
+            elif time.time() - since >= quiet and committed > 0:
+                return
+            self.pump(0.1)
+
     def open(self, url):
         self.console.clear()
         self.call("Page.navigate", url=url)

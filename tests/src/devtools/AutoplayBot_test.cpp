@@ -140,4 +140,25 @@ TEST_F(AutoplayLevel, LetsGoOfTheStickWhileADefenderIsWithinReach) {
   EXPECT_LE(longestHeld, 2);
 }
 
+// Defenders come out at a house's door. On level 9 the first houses face away from the start, so
+// the leader must go round them to fight; on level 13 the only way on runs over a pad bought
+// first. Either way the first house is taken, and the leader never falls into the sea.
+TEST_F(AutoplayLevel, TakesTheFirstHouseByItsDoorWithoutFallingIntoTheSea) {
+  for (int number : {9, 13}) {
+    SCOPED_TRACE("level " + std::to_string(number));
+    GameObject* level = LoadLevel(number);
+    Play(level);
+    float lowest = 0;
+    ASSERT_TRUE(RunUntil(60, [&] {
+      lowest = std::min(lowest, leader->transform().position().y);
+      return Reported("stormed") || Reported("gave up") || fails;
+    }));
+    EXPECT_TRUE(Reported("stormed")) << bot->report().back();
+    EXPECT_GT(lowest, -0.5f) << "the leader fell into the sea";
+    engine::Destroy(level);
+    engine::Destroy(bot->gameObject());
+    Step(1);
+  }
+}
+
 }  // namespace

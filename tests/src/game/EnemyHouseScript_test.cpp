@@ -154,6 +154,27 @@ TEST_F(EnemyHouseTest, LeadersDeathInAFightFailsOneSecondLaterAndOnlyOnce) {
   EXPECT_EQ(fails, 1) << "no Fail while the state is FAILED";
 }
 
+TEST_F(EnemyHouseTest, ALastDefenderStruckTwiceInOneFrameDiesOnceAndTheHouseStaysWon) {
+  CollectSoldiers(2.1f);
+  auto& soldier = *army->soldiersInFollow[0]->GetComponent<FightScript>();
+  EnterHouse();
+  ASSERT_EQ(soldier.enemyHouse.get(), house);
+  for (std::size_t i = 0; i + 1 < defenders.size(); ++i)
+    soldier.DecreaseHealth(defenders[i].get(), 1);
+  Steps(1);
+  ASSERT_EQ(house->enemySoldiers.size(), 1u);
+  ObjectRef last = defenders.back();
+  soldier.DecreaseHealth(last.get(), 1);
+  ASSERT_TRUE(house->isWon);
+  // The leader's sword lands in the same frame; a sword hit goes through the defender's own fight
+  // script, which still names its house.
+  last->GetComponent<FightScript>()->DecreaseTargetHealthBySword(last.get(), 1);
+  Steps(1);
+  EXPECT_FALSE(last);
+  EXPECT_TRUE(house->isWon);
+  EXPECT_EQ(house->gameObject()->tag(), "EmptyEnemyHouse") << "a won house is hacked, not entered";
+}
+
 TEST_F(EnemyHouseTest, TheBuildingNeedsTwentyFiveHitsAndThrowsItsStonesAtEach) {
   CollectSoldiers(2.1f);
   auto& hacker = *army->soldiersInFollow[0]->GetComponent<FightScript>();

@@ -118,4 +118,14 @@ TEST_F(PlayerMovementTest, PushingIntoTheBuildingHeIsHackingHacksIt) {
   }
 }
 
+// A leader in the sea cannot climb the island's side: a finger held toward the shore does not
+// hold him against it (seen hanging there for half a minute, the level neither lost nor going on).
+TEST_F(PlayerMovementTest, HeldTowardTheShoreFromTheSeaHeStillSinks) {
+  game->state = GameManager::State::PLAYING;
+  Teleport(*leader, Vec3(10.3f, -1.5f, 0));  // just off the right edge, below its top
+  Hold({-1, 0});
+  Seconds(3);
+  EXPECT_EQ(fails, 1) << "still at y " << leader->transform().position().y;
+}
+
 }  // namespace
