@@ -7,9 +7,10 @@
 //   build   the frame's lists made from the renderers (part of draw)
 //   world   the cameras' passes drawn, the GPU waited for
 //   ui      the UI drawn, the GPU waited for
-// and the draw calls of a frame, the frames over 17.5 ms (missed at 60 Hz) and the texture bytes
-// uploaded in the run. Run under xvfb-run with a screen at least as big as the window; the
-// software renderer's threads follow LP_NUM_THREADS. Args: width, height, vsync (0: off).
+// and the draw calls of a frame, the frames over 17.5 ms (missed at 60 Hz), the texture bytes
+// uploaded in the run, and the longest update after the first frame (a level loading). Run
+// under xvfb-run with a screen at least as big as the window; the software renderer's threads
+// follow LP_NUM_THREADS. Args: width, height, vsync (0: off).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -92,15 +93,18 @@ void BM_Level20Frame(benchmark::State& state) {
     frames = ReadLog(log);
   }
   std::filesystem::remove_all(dir);
-  // From the frame after the biggest upload on: the start-up before it is the loading screen.
-  auto first = std::max_element(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) {
-    return a.uploaded < b.uploaded;
-  });
+  // From the first frame that drew the world on: the start-up before it is the loading screen,
+  // whose overlay hides the cameras.
+  auto first =
+      std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.world >= 0.5; });
   if (first == frames.end()) return;
+  // Loading a level is one frame's step: the longest after the start-up's first frame.
+  double loading = 0;
+  for (std::size_t i = 1; i < frames.size(); ++i) loading = std::max(loading, frames[i].update);
   std::vector<double> interval, update, build, world, ui, calls;
   double uploaded = 0, missed = 0;
   for (const Frame& f : frames) uploaded += f.uploaded;
-  for (auto f = first + 1; f != frames.end(); ++f) {
+  for (auto f = first; f != frames.end(); ++f) {
     interval.push_back(f->interval);
     update.push_back(f->update);
     build.push_back(f->build);
@@ -118,6 +122,7 @@ void BM_Level20Frame(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(interval.size());
   state.counters["missed"] = missed;
   state.counters["uploaded_MB"] = uploaded / 1e6;
+  state.counters["longest_update"] = loading;
 }
 BENCHMARK(BM_Level20Frame)
     ->Args({1080, 1920, 1})

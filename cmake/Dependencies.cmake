@@ -9,6 +9,10 @@ find_package(Bullet REQUIRED)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+# Headers only: the video decoder loads the libraries when it opens its first video, so a run that
+# plays none (headless, or a player who never sees a promo) does not map them.
+set_target_properties(PkgConfig::FFMPEG PROPERTIES INTERFACE_LINK_LIBRARIES "${CMAKE_DL_LIBS}"
+  INTERFACE_LINK_OPTIONS "")
 find_package(CURL REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # local test servers

@@ -81,19 +81,18 @@ FontPtr Font::Load(const std::string& path, float pixelHeight, std::string& erro
 
   // The glyph places are kept; the atlas's pixels are packed again only when it is uploaded.
   font->atlas_ = std::make_shared<Texture>(
-      kAtlasSize, kAtlasSize, [path, pixelHeight](std::vector<std::uint8_t>& px) {
+      kAtlasSize, kAtlasSize,
+      [path, pixelHeight](std::vector<std::uint8_t>& px) {
         std::vector<unsigned char> file, cover;
         std::vector<std::vector<stbtt_packedchar>> places;
         if (!ReadFile(path, file) || !Pack(file, pixelHeight, cover, places)) {
           Log::Error("Font atlas of " + path + " could not be made again");
           return false;
         }
-        for (std::size_t i = 0; i < cover.size(); ++i) {
-          px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = 255;
-          px[i * 4 + 3] = cover[i];
-        }
+        px = std::move(cover);
         return true;
-      });
+      },
+      Texture::Format::Alpha8);
 
   const float inv = 1.0f / kAtlasSize;
   for (std::size_t r = 0; r < std::size(kRanges); ++r) {

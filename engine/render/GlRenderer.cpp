@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "engine/render/GlApi.h"
 #include "engine/render/Mesh.h"
@@ -25,10 +26,10 @@ bool ReadText(const std::string& path, std::string& out) {
   return true;
 }
 
-unsigned Compile(GLenum type, const std::string& source, const std::string& name,
-                 std::string& error) {
+unsigned Compile(GLenum type, const std::string& source, const std::string& defines,
+                 const std::string& name, std::string& error) {
   unsigned shader = glCreateShader(type);
-  std::string full = kShaderVersionLine + source;
+  std::string full = kShaderVersionLine + defines + source;
   const char* text = full.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
@@ -76,15 +77,15 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(const std::string& shaderDir, std
 }
 
 bool GlRenderer::LoadProgram(const std::string& dir, const std::string& name, Program& out,
-                             std::string& error) {
+                             std::string& error, const std::string& defines) {
   std::string vs, fs;
   if (!ReadText(dir + "/" + name + ".vert", vs) || !ReadText(dir + "/" + name + ".frag", fs)) {
     error = "missing shader " + dir + "/" + name;
     return false;
   }
-  unsigned v = Compile(GL_VERTEX_SHADER, vs, name + ".vert", error);
+  unsigned v = Compile(GL_VERTEX_SHADER, vs, defines, name + ".vert", error);
   if (!v) return false;
-  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, name + ".frag", error);
+  unsigned f = Compile(GL_FRAGMENT_SHADER, fs, defines, name + ".frag", error);
   if (!f) {
     glDeleteShader(v);
     return false;
@@ -130,7 +131,9 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
   contextId_ = NextContextId();
   shaderDir_ = shaderDir;
   if (!LoadProgram(shaderDir, "mesh", mesh_, error) ||
-      !LoadProgram(shaderDir, "sprite", sprite_, error)) {
+      !LoadProgram(shaderDir, "mesh", texturedMesh_, error, "#define TEXTURED 1\n") ||
+      !LoadProgram(shaderDir, "sprite", sprite_, error) ||
+      !LoadProgram(shaderDir, "sprite", alphaSprite_, error, "#define ALPHA_ONLY 1\n")) {
     return false;
   }
   white_ = std::make_shared<Texture>(1, 1);
@@ -163,7 +166,9 @@ bool GlRenderer::Init(const std::string& shaderDir, std::string& error) {
 
 GlRenderer::~GlRenderer() {
   glDeleteProgram(mesh_.id);
+  glDeleteProgram(texturedMesh_.id);
   glDeleteProgram(sprite_.id);
+  glDeleteProgram(alphaSprite_.id);
   for (const auto& [name, program] : warmedUp_) glDeleteProgram(program.id);
   unsigned buffers[] = {instanceBuffer_, quadVertexBuffer_, quadIndexBuffer_, uiVertexBuffer_,
                         uiIndexBuffer_};
@@ -179,6 +184,8 @@ void GlRenderer::DeleteReleased() {
     if (n.kind == ReleasedGpuName::kTexture) glDeleteTextures(1, &n.name);
     if (n.kind == ReleasedGpuName::kFramebuffer) glDeleteFramebuffers(1, &n.name);
     if (n.kind == ReleasedGpuName::kRenderbuffer) glDeleteRenderbuffers(1, &n.name);
+    if (n.kind == ReleasedGpuName::kBuffer) glDeleteBuffers(1, &n.name);
+    if (n.kind == ReleasedGpuName::kVertexArray) glDeleteVertexArrays(1, &n.name);
     return true;
   });
 }
@@ -297,22 +304,31 @@ void GlRenderer::DrawMeshes(const CameraPass& pass) {
   // Our meshes wind clockwise; the view's Z mirror keeps that clockwise on screen.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  glUseProgram(mesh_.id);
-  Mat4 viewProjection = pass.projection * pass.view;
-  glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(mesh_.lightDirection, 1, glm::value_ptr(pass.lightDirection));
-  glUniform3fv(mesh_.lightColor, 1, glm::value_ptr(pass.lightColor));
-  glUniform3fv(mesh_.ambient, 1, glm::value_ptr(pass.ambient));
-  glUniform1f(mesh_.grey, pass.grey);
-  glUniform1i(mesh_.texture, 0);
+  const Mat4 viewProjection = pass.projection * pass.view;
+  for (const Program* program : {&texturedMesh_, &mesh_}) {
+    glUseProgram(program->id);
+    glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(program->lightDirection, 1, glm::value_ptr(pass.lightDirection));
+    glUniform3fv(program->lightColor, 1, glm::value_ptr(pass.lightColor));
+    glUniform3fv(program->ambient, 1, glm::value_ptr(pass.ambient));
+    glUniform1f(program->grey, pass.grey);
+    glUniform1i(program->texture, 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   for (const MeshBatch* b : DrawingOrder(pass.meshBatches)) {
     const MeshBatch& batch = *b;
-    BindTexture(batch.texture);
-    glUniform1i(mesh_.lit, batch.shading == Shading::Lit ? 1 : 0);
+    UseMeshProgram(batch.texture, batch.shading);
     DrawInstances(*batch.mesh, batch.instances.data(), batch.instances.size());
   }
   glBindVertexArray(0);
+}
+
+// A plain colour needs no texture sampled per pixel: those meshes use the untextured program.
+void GlRenderer::UseMeshProgram(Texture* texture, Shading shading) {
+  const Program& program = texture ? texturedMesh_ : mesh_;
+  if (texture) BindTexture(texture);
+  glUseProgram(program.id);
+  glUniform1i(program.lit, shading == Shading::Lit ? 1 : 0);
 }
 
 void GlRenderer::DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count) {
@@ -333,30 +349,59 @@ void GlRenderer::DrawInstances(Mesh& mesh, const InstanceData* instances, std::s
 }
 
 // After the other meshes, so that only they can hide these: first with the depth test turned
-// round, where they hide them, see-through and unlit; then as usual, writing depth. The program
-// and its uniforms are still DrawMeshes'.
+// round, where they hide them, see-through and unlit; then as usual, writing depth. The programs
+// and their uniforms are still DrawMeshes'. A battle keeps a couple of hundred stickman parts in
+// sight: the parts of one mesh, texture and shading are one instanced draw call in each step.
 void GlRenderer::DrawSilhouettes(const CameraPass& pass) {
   if (pass.silhouettes.empty()) return;
+  const std::vector<SilhouetteDraw>& all = pass.silhouettes;
+  auto key = [&all](std::size_t i) {
+    return std::tuple(all[i].mesh, all[i].texture, all[i].shading);
+  };
+  silhouetteOrder_.resize(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) silhouetteOrder_[i] = i;
+  std::stable_sort(silhouetteOrder_.begin(), silhouetteOrder_.end(),
+                   [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  auto drawGroups = [&](bool seeThrough) {
+    for (std::size_t begin = 0, end = 0; begin < all.size(); begin = end) {
+      const SilhouetteDraw& first = all[silhouetteOrder_[begin]];
+      instances_.clear();
+      for (end = begin;
+           end < all.size() && key(silhouetteOrder_[end]) == key(silhouetteOrder_[begin]); ++end) {
+        const SilhouetteDraw& draw = all[silhouetteOrder_[end]];
+        instances_.push_back(draw.instance);
+        if (seeThrough) instances_.back().color.a *= draw.alpha;
+      }
+      UseMeshProgram(first.texture, seeThrough ? Shading::Flat : first.shading);
+      DrawInstances(*first.mesh, instances_.data(), instances_.size());
+    }
+  };
   glDepthFunc(GL_GREATER);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUniform1i(mesh_.lit, 0);
-  for (const SilhouetteDraw& draw : pass.silhouettes) {
-    InstanceData seeThrough = draw.instance;
-    seeThrough.color.a *= draw.alpha;
-    BindTexture(draw.texture);
-    DrawInstances(*draw.mesh, &seeThrough, 1);
-  }
+  drawGroups(true);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  for (const SilhouetteDraw& draw : pass.silhouettes) {
-    BindTexture(draw.texture);
-    glUniform1i(mesh_.lit, draw.shading == Shading::Lit ? 1 : 0);
-    DrawInstances(*draw.mesh, &draw.instance, 1);
-  }
+  drawGroups(false);
   glBindVertexArray(0);
+}
+
+void GlRenderer::SetSpriteUniforms(const Mat4& viewProjection, float grey) {
+  for (const Program* program : {&alphaSprite_, &sprite_}) {
+    glUseProgram(program->id);
+    glUniformMatrix4fv(program->viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1f(program->grey, grey);
+    glUniform1i(program->texture, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::UseSpriteProgram(Texture* texture) {
+  BindTexture(texture);
+  const bool alphaOnly = texture && texture->format() == Texture::Format::Alpha8;
+  glUseProgram(alphaOnly ? alphaSprite_.id : sprite_.id);
 }
 
 void GlRenderer::EnsureQuadIndices(std::size_t quads) {
@@ -381,12 +426,7 @@ void GlRenderer::DrawQuads(const CameraPass& pass) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(sprite_.id);
-  Mat4 viewProjection = pass.projection * pass.view;
-  glUniformMatrix4fv(sprite_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1f(sprite_.grey, pass.grey);
-  glUniform1i(sprite_.texture, 0);
-  glActiveTexture(GL_TEXTURE0);
+  SetSpriteUniforms(pass.projection * pass.view, pass.grey);
   EnsureQuadIndices(pass.quadVertices.size() / 4);
   glBindVertexArray(quadVao_);
   glBindBuffer(GL_ARRAY_BUFFER, quadVertexBuffer_);
@@ -395,7 +435,7 @@ void GlRenderer::DrawQuads(const CameraPass& pass) {
                pass.quadVertices.data(), GL_STREAM_DRAW);
   for (const QuadBatch& batch : pass.quadBatches) {
     if (!Ready(batch.texture)) continue;
-    BindTexture(batch.texture);
+    UseSpriteProgram(batch.texture);
     glDrawElements(GL_TRIANGLES, static_cast<int>(batch.quadCount * 6), GL_UNSIGNED_INT,
                    Offset(batch.firstQuad * 6 * sizeof(std::uint32_t)));
     ++drawCalls_;
@@ -411,14 +451,10 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, width, height);
-  glUseProgram(sprite_.id);
   // Pixels with the origin at the top-left, y down.
-  Mat4 projection =
-      glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-  glUniformMatrix4fv(sprite_.viewProjection, 1, GL_FALSE, glm::value_ptr(projection));
-  glUniform1f(sprite_.grey, 0);
-  glUniform1i(sprite_.texture, 0);
-  glActiveTexture(GL_TEXTURE0);
+  SetSpriteUniforms(
+      glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f),
+      0);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)),
@@ -428,7 +464,7 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
                ui.indices.data(), GL_STREAM_DRAW);
   for (const UiBatch& batch : ui.batches) {
     if (batch.indexCount == 0 || !Ready(batch.texture.get())) continue;
-    BindTexture(batch.texture.get());
+    UseSpriteProgram(batch.texture.get());
     if (batch.clip.z > 0) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(static_cast<int>(batch.clip.x),
@@ -446,8 +482,10 @@ void GlRenderer::DrawUi(const UiDrawList& ui, int width, int height) {
 }
 
 void GlRenderer::UploadMesh(Mesh& mesh) {
-  if (mesh.gpuVersion == mesh.version()) return;
-  if (!mesh.gpuVao) {
+  if (mesh.gpuVersion == mesh.version() && mesh.gpuContext == contextId_) return;
+  // Names of another renderer's context mean nothing here (tests make several renderers).
+  if (!mesh.gpuVao || mesh.gpuContext != contextId_) {
+    mesh.gpuContext = contextId_;
     glGenVertexArrays(1, &mesh.gpuVao);
     glGenBuffers(1, &mesh.gpuVertexBuffer);
     glGenBuffers(1, &mesh.gpuIndexBuffer);
@@ -495,7 +533,8 @@ void GlRenderer::BindTexture(Texture* texture) {
 
 void GlRenderer::Upload(Texture& t) {
   // Sourced art is stored at the density it is drawn at (when known), never above its file's.
-  float scale = t.sourced() && t.drawScale() > 0 ? t.drawScale() : 1;
+  const bool alphaOnly = t.format() == Texture::Format::Alpha8;
+  float scale = t.sourced() && t.drawScale() > 0 && !alphaOnly ? t.drawScale() : 1;
   int width = t.width(), height = t.height();
   const std::vector<std::uint8_t>* pixels = &t.pixels();
   std::vector<std::uint8_t> smaller;
@@ -508,8 +547,8 @@ void GlRenderer::Upload(Texture& t) {
     scale = 1;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels->data());
+  glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0,
+               alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
   uploadedBytes_ += pixels->size();
   GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
   GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -47,12 +47,17 @@ class GlRenderer {
   };
   GlRenderer() = default;
   bool Init(const std::string& shaderDir, std::string& error);
+  // defines: lines put before the source (a variant of one program).
   bool LoadProgram(const std::string& dir, const std::string& name, Program& out,
-                   std::string& error);
+                   std::string& error, const std::string& defines = "");
   void DrawPass(const CameraPass& pass);
   void DrawMeshes(const CameraPass& pass);
   const std::vector<const MeshBatch*>& DrawingOrder(const std::vector<MeshBatch>& batches);
   void DrawSilhouettes(const CameraPass& pass);
+  void UseMeshProgram(Texture* texture, Shading shading);
+  // Both sprite programs get the pass's uniforms; each batch takes the one for its texture.
+  void SetSpriteUniforms(const Mat4& viewProjection, float grey);
+  void UseSpriteProgram(Texture* texture);
   void DrawInstances(Mesh& mesh, const InstanceData* instances, std::size_t count);
   void DrawQuads(const CameraPass& pass);
   void DrawUi(const UiDrawList& ui, int width, int height);
@@ -65,7 +70,7 @@ class GlRenderer {
   void EnsureQuadIndices(std::size_t quads);
 
   std::string shaderDir_;
-  Program mesh_, sprite_;
+  Program mesh_, texturedMesh_, sprite_, alphaSprite_;
   std::map<std::string, Program> warmedUp_;
   unsigned instanceBuffer_ = 0;
   unsigned quadVao_ = 0, quadVertexBuffer_ = 0, quadIndexBuffer_ = 0;
@@ -73,6 +78,8 @@ class GlRenderer {
   unsigned uiVao_ = 0, uiVertexBuffer_ = 0, uiIndexBuffer_ = 0;
   std::shared_ptr<Texture> white_;
   std::vector<const MeshBatch*> drawingOrder_;
+  std::vector<std::size_t> silhouetteOrder_;
+  std::vector<InstanceData> instances_;
   int drawCalls_ = 0;
   std::size_t uploadedBytes_ = 0;
   unsigned contextId_ = 0;

@@ -5,9 +5,27 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/render/Texture.h"
+
 namespace engine {
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
+}
+
+Mesh::Mesh(const Mesh& other)
+    : vertices_(other.vertices_),
+      normals_(other.normals_),
+      uv_(other.uv_),
+      indices_(other.indices_),
+      version_(other.version_) {}
+
+// A level's own meshes (a sea's deformed copy) die with it; their GPU buffers go with them.
+Mesh::~Mesh() {
+  if (!gpuVao) return;
+  std::vector<ReleasedGpuName>& names = ReleasedGpuNames();
+  names.push_back({gpuContext, gpuVao, ReleasedGpuName::kVertexArray});
+  names.push_back({gpuContext, gpuVertexBuffer, ReleasedGpuName::kBuffer});
+  names.push_back({gpuContext, gpuIndexBuffer, ReleasedGpuName::kBuffer});
 }
 
 // Front faces wind clockwise seen from outside in the left-handed world: for a triangle a, b, c,

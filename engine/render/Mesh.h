@@ -17,6 +17,12 @@ using MeshPtr = std::shared_ptr<Mesh>;
 
 class Mesh {
  public:
+  Mesh() = default;
+  // A copy has the shape only: it is uploaded on its own.
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh&) = delete;
+  ~Mesh();
+
   // Unit shapes centred on the origin: a 1 m box, a sphere of diameter 1, a capsule and a
   // cylinder of diameter 1 and height 2 along Y, and a 10 m plane grid facing +Y.
   static MeshPtr Box();
@@ -40,6 +46,7 @@ class Mesh {
 
   // Renderer-side state; opaque to everyone else.
   unsigned gpuVao = 0, gpuVertexBuffer = 0, gpuIndexBuffer = 0;
+  unsigned gpuContext = 0;  // which renderer made the names; 0: none
   std::uint64_t gpuVersion = 0;
   float gpuRadius = 0;  // of the vertices around the origin, as last uploaded
 

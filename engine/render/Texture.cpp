@@ -7,8 +7,8 @@ namespace engine {
 
 Texture::Texture(int width, int height) : width_(width), height_(height) {}
 
-Texture::Texture(int width, int height, Source source)
-    : width_(width), height_(height), source_(std::move(source)) {}
+Texture::Texture(int width, int height, Source source, Format format)
+    : width_(width), height_(height), source_(std::move(source)), format_(format) {}
 
 Texture::~Texture() {
   if (gpuId) ReleasedGpuNames().push_back({gpuContext, gpuId, ReleasedGpuName::kTexture});
@@ -16,7 +16,9 @@ Texture::~Texture() {
 
 void Texture::Make() const {
   if (!pixels_.empty()) return;
-  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                     static_cast<std::size_t>(channels()),
+                 0);
   // A source that fails has said why; the texture shows transparent.
   if (source_ && !source_(pixels_)) std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
 }
@@ -45,7 +47,11 @@ void Texture::SetPixel(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_
   std::vector<std::uint8_t>& px = pixels();
   std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)) *
-                  4;
+                  static_cast<std::size_t>(channels());
+  if (format_ == Format::Alpha8) {
+    px[i] = a;
+    return;
+  }
   px[i] = r;
   px[i + 1] = g;
   px[i + 2] = b;

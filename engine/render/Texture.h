@@ -18,19 +18,25 @@ namespace engine {
 
 class Texture {
  public:
-  // Fills width * height * 4 bytes, rows top first; false when the pixels cannot be made.
+  // Fills width * height * channels() bytes, rows top first; false when the pixels cannot be
+  // made.
   using Source = std::function<bool(std::vector<std::uint8_t>& rgba)>;
+  // Coverage is one channel: white at that alpha as drawn (a font atlas), a quarter of the
+  // memory of RGBA on either side of the upload.
+  enum class Format : std::uint8_t { Rgba8, Alpha8 };
 
   Texture(int width, int height);
-  Texture(int width, int height, Source source);
+  Texture(int width, int height, Source source, Format format = Format::Rgba8);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   int width() const { return width_; }
   int height() const { return height_; }
+  Format format() const { return format_; }
+  int channels() const { return format_ == Format::Alpha8 ? 1 : 4; }
 
-  // width * height * 4, rows top first; made (or allocated) on first use.
+  // width * height * channels(), rows top first; made (or allocated) on first use.
   std::vector<std::uint8_t>& pixels();
   const std::vector<std::uint8_t>& pixels() const;
   bool hasPixels() const { return !pixels_.empty(); }
@@ -64,6 +70,7 @@ class Texture {
   int width_;
   int height_;
   Source source_;
+  Format format_ = Format::Rgba8;
   mutable std::vector<std::uint8_t> pixels_;
   std::uint64_t version_ = 1;
   float drawScale_ = 0;
@@ -75,7 +82,7 @@ using TexturePtr = std::shared_ptr<Texture>;
 struct ReleasedGpuName {
   unsigned context;
   unsigned name;
-  enum Kind : std::uint8_t { kTexture, kFramebuffer, kRenderbuffer } kind;
+  enum Kind : std::uint8_t { kTexture, kFramebuffer, kRenderbuffer, kBuffer, kVertexArray } kind;
 };
 std::vector<ReleasedGpuName>& ReleasedGpuNames();
 

@@ -6,26 +6,112 @@ extern "C" {
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 namespace engine {
 
 namespace {
 
-std::string AvText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
+// The video libraries and their dependencies are some 140 shared libraries and over 20 MB of
+// resident pages; most runs (headless, or a player who never sees a promo) play no video. So the
+// build takes only their headers, and the libraries are loaded when the first video is opened.
+// Each entry: a function this decoder calls and the library it is in.
+#define GAME_FFMPEG_FUNCTIONS(X)                \
+  X(avutil, av_strerror)                        \
+  X(avutil, av_log_set_level)                   \
+  X(avutil, av_dict_set)                        \
+  X(avutil, av_dict_free)                       \
+  X(avutil, av_frame_alloc)                     \
+  X(avutil, av_frame_free)                      \
+  X(avutil, av_frame_unref)                     \
+  X(avcodec, av_packet_alloc)                   \
+  X(avcodec, av_packet_free)                    \
+  X(avcodec, av_packet_unref)                   \
+  X(avcodec, avcodec_alloc_context3)            \
+  X(avcodec, avcodec_free_context)              \
+  X(avcodec, avcodec_parameters_to_context)     \
+  X(avcodec, avcodec_open2)                     \
+  X(avcodec, avcodec_send_packet)               \
+  X(avcodec, avcodec_receive_frame)             \
+  X(avcodec, avcodec_flush_buffers)             \
+  X(avformat, avformat_open_input)              \
+  X(avformat, avformat_close_input)             \
+  X(avformat, avformat_find_stream_info)        \
+  X(avformat, av_find_best_stream)              \
+  X(avformat, av_read_frame)                    \
+  X(avformat, av_seek_frame)                    \
+  X(avformat, av_guess_frame_rate)              \
+  X(avformat, avformat_index_get_entries_count) \
+  X(avformat, avformat_index_get_entry)         \
+  X(avformat, avio_size)                        \
+  X(swscale, sws_getCachedContext)              \
+  X(swscale, sws_scale)                         \
+  X(swscale, sws_freeContext)
+
+struct Libraries {
+#define GAME_FFMPEG_MEMBER(library, name) decltype(&::name) name = nullptr;
+  GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_MEMBER)
+#undef GAME_FFMPEG_MEMBER
+};
+
+// "libavcodec.so.59": the library whose interface matches the headers compiled against.
+#define GAME_FFMPEG_SONAME(library, MAJOR) "lib" #library ".so." AV_STRINGIFY(MAJOR)
+const char* const kAvutil = GAME_FFMPEG_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR);
+const char* const kAvcodec = GAME_FFMPEG_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR);
+const char* const kAvformat = GAME_FFMPEG_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR);
+const char* const kSwscale = GAME_FFMPEG_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR);
+#undef GAME_FFMPEG_SONAME
+
+Libraries libraries;  // filled by the first Open
+const Libraries* const lib = &libraries;
+
+// Loads them once for the run (they are never unloaded); false with the reason when a library or
+// a function is missing. Safe from any thread.
+bool LoadLibraries(std::string& error) {
+  // Never destroyed: a load started by Prepare may still be under way when the program ends.
+  static auto* const failure = new std::string;
+  static const bool loaded = [] {
+    struct {
+      void* avutil;
+      void* avcodec;
+      void* avformat;
+      void* swscale;
+    } handles{};
+    for (auto [handle, name] : {std::pair{&handles.avutil, kAvutil},
+                                {&handles.avcodec, kAvcodec},
+                                {&handles.avformat, kAvformat},
+                                {&handles.swscale, kSwscale}}) {
+      if (!(*handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) {
+        *failure = std::string("the video libraries are not installed (") + dlerror() + ")";
+        return false;
+      }
+    }
+#define GAME_FFMPEG_BIND(library, name)                                                \
+  libraries.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name)); \
+  if (!libraries.name) {                                                               \
+    *failure = "the video libraries lack " #name;                                      \
+    return false;                                                                      \
+  }
+    GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_BIND)
+#undef GAME_FFMPEG_BIND
+    // Their own console lines would repeat, less clearly, the one error the player logs.
+    libraries.av_log_set_level(AV_LOG_QUIET);
+    return true;
+  }();
+  if (!loaded) error = *failure;
+  return loaded;
 }
 
-// The libraries' own console lines would repeat, less clearly, the one error the player logs.
-void QuietLibraries() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+std::string AvText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  lib->av_strerror(code, text, sizeof text);
+  return text;
 }
 
 bool FileIsThere(const std::string& path, std::string& error) {
@@ -47,34 +133,34 @@ struct VideoDecoder::Av {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scaler = nullptr;
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = lib->av_packet_alloc();
+  AVFrame* frame = lib->av_frame_alloc();
   int stream = -1;
   std::int64_t startPts = 0;
   double timeBase = 0;
   double declaredSeconds = 0;  // the video's length by its header; 0 when it gives none
 
   ~Av() {
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    lib->sws_freeContext(scaler);
+    lib->av_frame_free(&frame);
+    lib->av_packet_free(&packet);
+    lib->avcodec_free_context(&codec);
+    lib->avformat_close_input(&format);
   }
 
   bool OpenFormat(const std::string& path, std::string& error) {
     // A plain file only: the path may come from outside data, and no other protocol (network,
     // concatenation, pipes) has any business in a video we ship or downloaded.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    lib->av_dict_set(&options, "protocol_whitelist", "file", 0);
     const std::string url = "file:" + path;
-    int code = avformat_open_input(&format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int code = lib->avformat_open_input(&format, url.c_str(), nullptr, &options);
+    lib->av_dict_free(&options);
     if (code < 0) {
       error = "not a video file (" + AvText(code) + ")";
       return false;
     }
-    if ((code = avformat_find_stream_info(format, nullptr)) < 0) {
+    if ((code = lib->avformat_find_stream_info(format, nullptr)) < 0) {
       error = "unreadable stream information (" + AvText(code) + ")";
       return false;
     }
@@ -83,20 +169,20 @@ struct VideoDecoder::Av {
 
   bool OpenCodec(std::string& error) {
     const AVCodec* decoder = nullptr;
-    stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    stream = lib->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder) {
       error = "no decodable video stream";
       return false;
     }
     AVStream* video = format->streams[stream];
-    codec = avcodec_alloc_context3(decoder);
-    if (!codec || avcodec_parameters_to_context(codec, video->codecpar) < 0) {
+    codec = lib->avcodec_alloc_context3(decoder);
+    if (!codec || lib->avcodec_parameters_to_context(codec, video->codecpar) < 0) {
       error = "no decodable video stream";
       return false;
     }
     // One short clip at a time: a thread of the decoder's own per core would buy nothing.
     codec->thread_count = 1;
-    if (int code = avcodec_open2(codec, decoder, nullptr); code < 0) {
+    if (int code = lib->avcodec_open2(codec, decoder, nullptr); code < 0) {
       error = "the decoder does not open (" + AvText(code) + ")";
       return false;
     }
@@ -123,10 +209,10 @@ struct VideoDecoder::Av {
   // A container with an index (MP4) tells where its frames lie; a file cut short, such as a
   // broken-off download, is refused here instead of playing up to the cut.
   bool IsWhole(AVStream* video, std::string& error) const {
-    const std::int64_t fileSize = avio_size(format->pb);
+    const std::int64_t fileSize = lib->avio_size(format->pb);
     std::int64_t end = 0;
-    for (int i = 0, n = avformat_index_get_entries_count(video); i < n; ++i) {
-      const AVIndexEntry* entry = avformat_index_get_entry(video, i);
+    for (int i = 0, n = lib->avformat_index_get_entries_count(video); i < n; ++i) {
+      const AVIndexEntry* entry = lib->avformat_index_get_entry(video, i);
       end = std::max(end, entry->pos + entry->size);
     }
     if (fileSize <= 0 || end <= fileSize) return true;
@@ -136,17 +222,26 @@ struct VideoDecoder::Av {
   }
 };
 
+void VideoDecoder::Prepare() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::thread([] {
+      std::string ignored;  // Open tells the reason when a video is opened
+      LoadLibraries(ignored);
+    }).detach();
+  });
+}
+
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, int width, int height,
                                                  std::string& error) {
-  QuietLibraries();
-  if (!FileIsThere(path, error)) return nullptr;
+  if (!FileIsThere(path, error) || !LoadLibraries(error)) return nullptr;
   auto av = std::make_unique<Av>();
   if (!av->packet || !av->frame) {
     error = "out of memory";
     return nullptr;
   }
   if (!av->OpenFormat(path, error) || !av->OpenCodec(error)) return nullptr;
-  AVRational rate = av_guess_frame_rate(av->format, av->format->streams[av->stream], nullptr);
+  AVRational rate = lib->av_guess_frame_rate(av->format, av->format->streams[av->stream], nullptr);
   double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
   return std::unique_ptr<VideoDecoder>(
       new VideoDecoder(std::move(av), width, height, frameDuration));
@@ -170,10 +265,10 @@ VideoDecoder::Result VideoDecoder::Next(std::uint8_t* rgba, double& seconds, std
     }
     if (received != Result::End || draining_) return received;
     // The decoder wants more input.
-    int code = av_read_frame(av_->format, av_->packet);
+    int code = lib->av_read_frame(av_->format, av_->packet);
     if (code == AVERROR_EOF) {
       draining_ = true;
-      avcodec_send_packet(av_->codec, nullptr);  // hand out the frames still held back
+      lib->avcodec_send_packet(av_->codec, nullptr);  // hand out the frames still held back
       continue;
     }
     if (code < 0) {
@@ -181,13 +276,13 @@ VideoDecoder::Result VideoDecoder::Next(std::uint8_t* rgba, double& seconds, std
       return Result::Error;
     }
     if (av_->packet->stream_index != av_->stream) {
-      av_packet_unref(av_->packet);
+      lib->av_packet_unref(av_->packet);
       continue;
     }
     // A container without an index only shows a cut file at its last, short packet.
     const bool cut = av_->packet->flags & AV_PKT_FLAG_CORRUPT;
-    code = cut ? 0 : avcodec_send_packet(av_->codec, av_->packet);
-    av_packet_unref(av_->packet);
+    code = cut ? 0 : lib->avcodec_send_packet(av_->codec, av_->packet);
+    lib->av_packet_unref(av_->packet);
     if (cut) {
       error = "the file ends inside a frame";
       return Result::Error;
@@ -203,38 +298,38 @@ VideoDecoder::Result VideoDecoder::Next(std::uint8_t* rgba, double& seconds, std
 VideoDecoder::Result VideoDecoder::Receive(std::uint8_t* rgba, double& seconds,
                                            std::string& error) {
   AVFrame* frame = av_->frame;
-  int code = avcodec_receive_frame(av_->codec, frame);
+  int code = lib->avcodec_receive_frame(av_->codec, frame);
   if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return Result::End;
   if (code < 0) {
     error = "the video does not decode (" + AvText(code) + ")";
     return Result::Error;
   }
-  av_->scaler = sws_getCachedContext(av_->scaler, frame->width, frame->height,
-                                     static_cast<AVPixelFormat>(frame->format), width_, height_,
-                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  av_->scaler = lib->sws_getCachedContext(
+      av_->scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width_,
+      height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!av_->scaler) {
-    av_frame_unref(frame);
+    lib->av_frame_unref(frame);
     error = "the video's pixel format does not convert";
     return Result::Error;
   }
   std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
   int strides[4] = {width_ * 4, 0, 0, 0};
-  sws_scale(av_->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+  lib->sws_scale(av_->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
   const std::int64_t pts = frame->best_effort_timestamp;
   seconds = pts == AV_NOPTS_VALUE ? lastSeconds_ + frameDuration_
                                   : static_cast<double>(pts - av_->startPts) * av_->timeBase;
   lastSeconds_ = seconds;
-  av_frame_unref(frame);
+  lib->av_frame_unref(frame);
   return Result::Frame;
 }
 
 bool VideoDecoder::Rewind(std::string& error) {
-  int code = av_seek_frame(av_->format, av_->stream, av_->startPts, AVSEEK_FLAG_BACKWARD);
+  int code = lib->av_seek_frame(av_->format, av_->stream, av_->startPts, AVSEEK_FLAG_BACKWARD);
   if (code < 0) {
     error = "the video does not seek back to its start (" + AvText(code) + ")";
     return false;
   }
-  avcodec_flush_buffers(av_->codec);
+  lib->avcodec_flush_buffers(av_->codec);
   draining_ = false;
   lastSeconds_ = 0;
   return true;

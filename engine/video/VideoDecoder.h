@@ -22,6 +22,10 @@ class VideoDecoder {
   // decodable video stream.
   static std::unique_ptr<VideoDecoder> Open(const std::string& path, int width, int height,
                                             std::string& error);
+  // Starts loading what decoding needs, off the calling thread, so that the first Open does not
+  // stall a frame (the desktop's video libraries take tens of milliseconds to load). Open waits
+  // for a load still under way.
+  static void Prepare();
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -48,5 +52,9 @@ class VideoDecoder {
   double lastSeconds_ = 0;
   bool draining_ = false;
 };
+
+#ifdef __EMSCRIPTEN__
+inline void VideoDecoder::Prepare() {}  // the page's video element has nothing to load
+#endif
 
 }  // namespace engine

@@ -6,12 +6,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/video/VideoDecoder.h"
 
 namespace engine {
@@ -22,6 +25,21 @@ namespace {
 // Frames decoded ahead: enough to ride over a slow frame of the decoder, few enough to keep
 // memory small (each is width * height * 4 bytes).
 constexpr std::uint64_t kRingSize = 4;
+
+// A run that draws nothing (headless) has a render system without a renderer; a runtime with no
+// render system at all (a test's) is taken as drawn.
+bool Drawn() {
+  auto* render = Runtime::current().FindSystem<RenderSystem>();
+  return !render || render->rendering();
+}
+
+// What a run that draws nothing checks of a video instead of decoding it.
+bool IsAFile(const std::string& path, std::string& error) {
+  std::error_code code;
+  if (std::filesystem::is_regular_file(path, code)) return true;
+  error = std::filesystem::exists(path, code) ? "not a regular file" : "no such file";
+  return false;
+}
 }  // namespace
 
 // One worker thread per playing player. A game shows one promo video at a time, so a thread
@@ -137,7 +155,10 @@ struct VideoPlayer::Decoder {
   std::thread worker;
 };
 
-VideoPlayer::VideoPlayer() = default;
+// Made with the screen that shows it, often while a scene loads: long before its first Play.
+VideoPlayer::VideoPlayer() {
+  if (Runtime::exists() && Drawn()) VideoDecoder::Prepare();
+}
 
 VideoPlayer::~VideoPlayer() = default;  // a playing decoder joins its worker
 
@@ -165,6 +186,12 @@ void VideoPlayer::Play() {
   EnsureTarget();
   const TexturePtr& texture = targetTexture->color;
   std::string error;
+  // Nobody would see the frames: no decoder is loaded, no pixel decoded. A missing file still
+  // fails, so the owner skips it as it would on screen.
+  if (!Drawn()) {
+    if (!IsAFile(url, error)) Fail(error);
+    return;
+  }
   auto video = VideoDecoder::Open(url, texture->width(), texture->height(), error);
   if (!video) return Fail(error);
   decoder_ = std::make_unique<Decoder>(std::move(video), texture, isLooping);
@@ -203,6 +230,7 @@ void VideoPlayer::OnDestroy() {
 
 void VideoPlayer::ClearTarget(Color color) {
   EnsureTarget();
+  if (!Drawn()) return;  // the target's pixels would be made for no one
   auto channel = [](float value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
   };

@@ -13,6 +13,9 @@
 // MP4 cut short) fail in Play itself; a file whose damage shows only while decoding turns
 // failed() true from Update, once the frames before the damage have shown.
 // Deactivating the player's object stops it, so a hidden player holds no worker.
+// In a run that draws nothing (headless) Play only checks that the file is there: no frame is
+// decoded, the target's pixels are never made, and the video libraries are not even loaded. In a
+// drawn run a new player starts loading them in the background, so its first Play does not wait.
 #include <memory>
 #include <string>
 

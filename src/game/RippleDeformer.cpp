@@ -33,10 +33,7 @@ void RippleDeformer::Start() {
   if (!renderer || !renderer->drawnMesh()) return;
   // Our own copy: the shared primitive meshes must not ripple everywhere at once.
   if (!renderer->mesh) {
-    auto copy = std::make_shared<engine::Mesh>(*renderer->drawnMesh());
-    copy->gpuVao = copy->gpuVertexBuffer = copy->gpuIndexBuffer = 0;  // not uploaded yet
-    copy->gpuVersion = 0;
-    renderer->mesh = copy;
+    renderer->mesh = std::make_shared<engine::Mesh>(*renderer->drawnMesh());
   }
   deformingMesh = renderer->mesh;
   originalVertices = deformingMesh->vertices();

@@ -43,7 +43,7 @@ TEST(RenderFont, BakesDefaultFontWithMetrics) {
   // Some atlas pixel carries coverage.
   bool covered = false;
   const auto& px = font->atlas()->pixels();
-  for (std::size_t i = 3; i < px.size() && !covered; i += 4) covered = px[i] > 0;
+  for (std::size_t i = 0; i < px.size() && !covered; ++i) covered = px[i] > 0;
   EXPECT_TRUE(covered);
 }
 

@@ -170,6 +170,21 @@ TEST_F(TextureUpload, ADrawnTextureKeepsNoCopyAndAStoredSmallerOneLooksTheSame) 
   EXPECT_FLOAT_EQ(green->gpuScale, 1.0f);
 }
 
+// A font atlas: one byte of coverage per pixel, drawn as white at that opacity.
+TEST_F(TextureUpload, AOneChannelTextureDrawsWhiteAtItsCoverage) {
+  auto coverage = std::make_shared<Texture>(
+      16, 16,
+      [](Pixels& px) {
+        EXPECT_EQ(px.size(), 16u * 16u);
+        std::fill(px.begin(), px.end(), std::uint8_t{128});
+        return true;
+      },
+      Texture::Format::Alpha8);
+  Pixels centre = DrawCentre(coverage);
+  for (std::uint8_t channel : centre) EXPECT_NEAR(channel, 128, 1);
+  EXPECT_FALSE(coverage->hasPixels());
+}
+
 TEST_F(TextureUpload, QueuedTexturesWaitForTheirTurnWithinAFrameBudget) {
   // Each takes a millisecond to make: far more than one frame's budget in all.
   std::vector<TexturePtr> many;

@@ -18,6 +18,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/UiFixture.h"
@@ -213,7 +214,7 @@ TEST_P(VideoPlayerBadFile, FailsWithOneErrorNamingTheFileAndShowsNothing) {
   VideoPlayer* player = MakePlayer(path.string());
   player->ClearTarget(engine::Color::White());
   player->Play();
-  for (int i = 0; i < 20; ++i) StepAndWait();
+  for (int i = 0; i < 3000 && player->isPlaying(); ++i) StepAndWait();
 
   EXPECT_TRUE(player->failed());
   EXPECT_FALSE(player->isPlaying());
@@ -252,6 +253,41 @@ TEST_F(VideoPlayerTest, AFileThatBreaksOffWhilePlayingFailsAtTheBreak) {
   EXPECT_LT(player->framesShown(), kSkyFarmFrames);
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_NE(log.Errors()[0].find(path.string()), std::string::npos) << log.Errors()[0];
+}
+
+bool VideoLibrariesLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libavcodec") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Headless: a render system without a renderer. Nobody sees the video, so nothing of it is
+// decoded or even loaded; a file that is not there is still refused.
+TEST_F(VideoPlayerTest, ARunThatDrawsNothingDecodesNothingAndStillRefusesAMissingFile) {
+  const bool loadedBefore = VideoLibrariesLoaded();  // by an earlier test of this process
+  engine::RenderSystem drawsNothing;
+  runtime->AddSystem(&drawsNothing);
+  VideoPlayer* player = MakePlayer(kBubblePop);
+  player->ClearTarget(engine::Color::White());
+  player->Play();
+  for (int i = 0; i < 20; ++i) StepAndWait();
+  EXPECT_FALSE(player->failed());
+  EXPECT_EQ(player->framesShown(), 0);
+  EXPECT_FALSE(player->targetTexture->color->hasPixels());
+  if (!loadedBefore) {
+    EXPECT_FALSE(VideoLibrariesLoaded());
+  }
+  EXPECT_TRUE(log.Errors().empty());
+
+  player->url = kBubblePop + ".missing";
+  player->Play();
+  EXPECT_TRUE(player->failed());
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("no such file"), std::string::npos) << log.Errors()[0];
+  runtime->RemoveSystem(&drawsNothing);
 }
 
 // Each case ends a player whose worker is busy or asleep on a full ring; the sanitizer run
