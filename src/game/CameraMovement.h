@@ -1,6 +1,10 @@
 #pragma once
 // Keeps the main camera at its level-start offset from the leader, smoothed, and never lower than
-// that offset above the ground he started on.
+// that offset above the ground he started on. Along the level's length it frames the island: the
+// framed point moves off the leader, as far as keeps him inside a band of the screen, so that the
+// view shows ground rather than the sea beyond the island's near or far shore.
+#include <optional>
+
 #include "game/GameplayTypes.h"
 
 class CameraMovement : public engine::Component {
@@ -12,6 +16,11 @@ class CameraMovement : public engine::Component {
   float cameraDistance = 0;
   engine::Vec3 velocity{0, 0, 0};
   float groundHeight = 0;  // the leader's height at level start
+  // Shares of the screen's height from its top: the top bar's lower edge, and the band the leader
+  // stays in while the island is framed (below the top bar, above the thumb and the start button).
+  float underTopBar = 0.15f;
+  float leaderHighest = 0.30f;
+  float leaderLowest = 0.58f;
 
   static void Reflect(engine::Fields<CameraMovement>& f);
   void Start() override;
@@ -21,7 +30,21 @@ class CameraMovement : public engine::Component {
   void SnapToTarget();
 
  private:
+  struct Shores {
+    float near, far;  // world z of the island's ground, nearest the camera and farthest
+  };
+  struct View {
+    float pitch, halfHeight;  // radians below the horizon; tangent of half the field of view
+    engine::Vec3 offset;      // from the framed point to the camera
+    // How far past the framed point the ground is seen at a height of the screen's middle column
+    // (0 at its top, 1 at its bottom); negative is nearer the camera.
+    float Reach(float fromTop) const;
+  };
   void RecordFirstPosition();
   engine::Vec3 Goal() const;
+  float FramedDepth(float leaderDepth) const;
+  std::optional<View> CurrentView() const;
+  static std::optional<Shores> FindShores(const engine::GameObject& leader);
   bool firstPosRecorded_ = false;
+  std::optional<Shores> shores_;
 };

@@ -158,15 +158,18 @@ TEST_F(NewcomerWalkTest, TheSecondChanceBringsTheLeaderBackUnderTheJoystick) {
   EXPECT_LT(glm::distance(leader->transform().position(), start), 0.5f);
   auto* follow = engine::Camera::main()->GetComponent<CameraMovement>();
   EXPECT_EQ(follow->target.get(), leader);
-  const engine::Vec3 seen = follow->transform().position();
-  EXPECT_LT(glm::distance(seen + follow->cameraDistance * follow->unitVector,
-                          leader->transform().position()),
-            0.5f)
-      << "the camera looks at him";
+  auto expectInSight = [&](const char* what) {
+    const engine::Camera* camera = engine::Camera::main();
+    float fromTop = 1 - camera->WorldToScreenPoint(leader->transform().position()).y /
+                            static_cast<float>(camera->pixelHeight());
+    EXPECT_GE(fromTop, follow->leaderHighest - 0.01f) << what;
+    EXPECT_LE(fromTop, follow->leaderLowest + 0.01f) << what;
+  };
+  expectInSight("the camera looks at him");
 
   Step(30);
   WalkAloneIntoTheDefenders();
-  EXPECT_GT(follow->transform().position().z, seen.z + 3) << "the camera follows him";
+  expectInSight("the camera follows him");
   EXPECT_TRUE(StepUntil(60 * 40, [&] { return fails > 1; })) << "the second death never failed";
   Step(120);
   EXPECT_EQ(fails, 2) << "one more death, one more Fail";

@@ -1,11 +1,11 @@
-// Every shipped screen, laid out on a tall phone and on a narrow one: no text runs wider than its
-// own box, and no label runs past the button it sits on.
+// Every shipped screen, laid out on each phone shape: no text runs wider than its own box, and no
+// label runs past the button it sits on.
 #include <algorithm>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/Phones.h"
 #include "engine/assets/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -14,12 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Phone {
-  int width, height;
-};
-
-void PrintTo(const Phone& phone, std::ostream* os) { *os << phone.width << "x" << phone.height; }
+using testing_support::Phone;
 
 class ScreenLayoutTest : public ui_test::ScreenTest, public testing::WithParamInterface<Phone> {
  protected:
@@ -102,11 +97,7 @@ TEST_P(ScreenLayoutTest, EveryLabelFitsItsBoxAndItsButton) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, ScreenLayoutTest,
-                         testing::Values(Phone{1080, 1920}, Phone{720, 1600}),
-                         [](const testing::TestParamInfo<Phone>& info) {
-                           return std::to_string(info.param.width) + "x" +
-                                  std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenLayoutTest, testing::ValuesIn(testing_support::kPhones),
+                         testing_support::PhoneName);
 
 }  // namespace
