@@ -178,9 +178,9 @@ TEST_F(EnemyHouseTest, ALastDefenderStruckTwiceInOneFrameDiesOnceAndTheHouseStay
 
 TEST_F(EnemyHouseTest, TheLeaderWhoseHouseFallsEmptyFightsOnAtTheNextHouse) {
   auto& leaderFight = *leader->GetComponent<FightScript>();
-  engine::GameObject* copy = engine::Instantiate(house->gameObject(), engine::Vec3(20, 0, 13),
-                                                 house->transform().rotation(),
-                                                 house->transform().parent());
+  engine::GameObject* copy =
+      engine::Instantiate(house->gameObject(), engine::Vec3(20, 0, 13),
+                          house->transform().rotation(), house->transform().parent());
   auto& next = *copy->GetComponent<EnemyHouseScript>();
   next.player = leader;
   leader->GetComponent<PlayerMovement>()->enemyhouses = {house->gameObject(), copy};
