@@ -92,9 +92,21 @@ int PhysicsProxy::FilterMask() const {
 
 // --- the world -------------------------------------------------------------------------------
 
+namespace {
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms up front (4.4 MB,
+// all touched when the pools are made). A level's fights need a few hundred; past the pool, Bullet
+// takes more from the heap, so a smaller pool costs nothing but the memory it saves.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       dispatcher_(std::make_unique<TriggerDispatcher>(configuration_.get(), *this)),
       broadphase_(std::make_unique<LayeredBroadphase>()),
       solver_(std::make_unique<ContactSolver>()),

@@ -11,27 +11,16 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/video/VideoDecoder.h"
 
 namespace engine {
-
-ENGINE_REGISTER_COMPONENT(VideoPlayer)
 
 namespace {
 // Frames decoded ahead: enough to ride over a slow frame of the decoder, few enough to keep
 // memory small (each is width * height * 4 bytes).
 constexpr std::uint64_t kRingSize = 4;
-
-// A run that draws nothing (headless) has a render system without a renderer; a runtime with no
-// render system at all (a test's) is taken as drawn.
-bool Drawn() {
-  auto* render = Runtime::current().FindSystem<RenderSystem>();
-  return !render || render->rendering();
-}
 
 // What a run that draws nothing checks of a video instead of decoding it.
 bool IsAFile(const std::string& path, std::string& error) {
@@ -162,23 +151,6 @@ VideoPlayer::VideoPlayer() {
 
 VideoPlayer::~VideoPlayer() = default;  // a playing decoder joins its worker
 
-void VideoPlayer::Reflect(Fields<VideoPlayer>& f) {
-  f.Add("url", &VideoPlayer::url)
-      .Add("isLooping", &VideoPlayer::isLooping)
-      .Add("width", &VideoPlayer::width)
-      .Add("height", &VideoPlayer::height);
-}
-
-void VideoPlayer::Awake() {
-  EnsureTarget();
-}
-
-void VideoPlayer::EnsureTarget() {
-  if (!targetTexture) {
-    targetTexture = std::make_shared<RenderTexture>(std::max(width, 1), std::max(height, 1));
-  }
-}
-
 void VideoPlayer::Play() {
   Stop();
   failed_ = false;
@@ -213,47 +185,6 @@ void VideoPlayer::Finish() {
   std::string error = std::move(decoder_->error);
   decoder_.reset();
   if (!error.empty()) Fail(error);
-}
-
-void VideoPlayer::Fail(const std::string& reason) {
-  failed_ = true;
-  Log::Error("Video \"" + url + "\" cannot be played: " + reason, this);
-}
-
-void VideoPlayer::OnDisable() {
-  Stop();
-}
-
-void VideoPlayer::OnDestroy() {
-  Stop();
-}
-
-void VideoPlayer::ClearTarget(Color color) {
-  EnsureTarget();
-  if (!Drawn()) return;  // the target's pixels would be made for no one
-  auto channel = [](float value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-  };
-  const std::array<std::uint8_t, 4> rgba = {channel(color.r), channel(color.g), channel(color.b),
-                                            channel(color.a)};
-  Texture& texture = *targetTexture->color;
-  std::vector<std::uint8_t>& pixels = texture.pixels();
-  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
-    std::copy(rgba.begin(), rgba.end(), pixels.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  texture.MarkDirty();
-}
-
-bool VideoPlayer::isPlaying() const {
-  return decoder_ != nullptr;
-}
-
-bool VideoPlayer::failed() const {
-  return failed_;
-}
-
-long VideoPlayer::framesShown() const {
-  return framesShown_;
 }
 
 }  // namespace engine

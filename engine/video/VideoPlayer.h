@@ -60,6 +60,7 @@ class VideoPlayer : public Component {
 
  private:
   struct Decoder;
+  static bool Drawn();
   void EnsureTarget();
   void Fail(const std::string& reason);
   void Finish();

@@ -29,7 +29,7 @@ import promo_server  # noqa: E402
 
 CONFIG = os.path.join(ROOT, "assets", "configs", "TovrenConfig.json")
 # The cross-promotion panel on the 412 x 915 phone, in CSS pixels (its video, not its texts).
-PANEL_VIDEO = {"x": 300, "y": 150, "width": 90, "height": 80, "scale": 1}
+PANEL_VIDEO = {"x": 18, "y": 740, "width": 68, "height": 60, "scale": 1}
 VIDEO_CAP = 32 << 20  # TovrenAdManager::MAX_VIDEO_BYTES
 
 

@@ -17,8 +17,8 @@ from browser import ROOT, Browser, Server  # noqa: E402
 from test_web import BUILD, SKIP_REASON, TAP_TO_PLAY  # noqa: E402
 
 # The start menu's buttons on the 412 x 915 phone, in CSS pixels.
-SHARE = (41, 181)
-RATE = (137, 852)  # unlocked from level 3 on, where the bar rests
+SHARE = (107, 112)
+RATE = (189, 850)  # unlocked from level 3 on, where the bar rests
 STORE_PAGE = "https://play.google.com/store/apps/details?id=com.stickmanarmy.game"
 SHARE_TEXT = ("Have you ever played Stickman Army?\nDownload it for free from here:\n" +
               STORE_PAGE + "\n\n#StickmanArmy")

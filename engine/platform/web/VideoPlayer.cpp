@@ -6,16 +6,11 @@
 // failure rules, the target) is as on the desktop.
 #include "engine/video/VideoPlayer.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 
-#include "engine/core/Log.h"
 #include "engine/platform/web/VideoGlue.h"
 
 namespace engine {
-
-ENGINE_REGISTER_COMPONENT(VideoPlayer)
 
 namespace {
 
@@ -42,23 +37,6 @@ struct VideoPlayer::Decoder {
 VideoPlayer::VideoPlayer() = default;
 
 VideoPlayer::~VideoPlayer() = default;
-
-void VideoPlayer::Reflect(Fields<VideoPlayer>& f) {
-  f.Add("url", &VideoPlayer::url)
-      .Add("isLooping", &VideoPlayer::isLooping)
-      .Add("width", &VideoPlayer::width)
-      .Add("height", &VideoPlayer::height);
-}
-
-void VideoPlayer::Awake() {
-  EnsureTarget();
-}
-
-void VideoPlayer::EnsureTarget() {
-  if (!targetTexture) {
-    targetTexture = std::make_shared<RenderTexture>(std::max(width, 1), std::max(height, 1));
-  }
-}
 
 void VideoPlayer::Play() {
   Stop();
@@ -99,46 +77,6 @@ void VideoPlayer::Update() {
 // At the end of a video that does not loop; the last frame stays in the target.
 void VideoPlayer::Finish() {
   decoder_.reset();
-}
-
-void VideoPlayer::Fail(const std::string& reason) {
-  failed_ = true;
-  Log::Error("Video \"" + url + "\" cannot be played: " + reason, this);
-}
-
-void VideoPlayer::OnDisable() {
-  Stop();
-}
-
-void VideoPlayer::OnDestroy() {
-  Stop();
-}
-
-void VideoPlayer::ClearTarget(Color color) {
-  EnsureTarget();
-  auto channel = [](float value) {
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-  };
-  const std::array<std::uint8_t, 4> rgba = {channel(color.r), channel(color.g), channel(color.b),
-                                            channel(color.a)};
-  Texture& texture = *targetTexture->color;
-  std::vector<std::uint8_t>& pixels = texture.pixels();
-  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
-    std::copy(rgba.begin(), rgba.end(), pixels.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-  texture.MarkDirty();
-}
-
-bool VideoPlayer::isPlaying() const {
-  return decoder_ != nullptr;
-}
-
-bool VideoPlayer::failed() const {
-  return failed_;
-}
-
-long VideoPlayer::framesShown() const {
-  return framesShown_;
 }
 
 }  // namespace engine
