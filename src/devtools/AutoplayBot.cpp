@@ -378,7 +378,7 @@ engine::Routine AutoplayBot::AnswerWin() {
   if (hold) co_return;
   for (float waited = 0; waited < 10; waited += 0.1f) {
     for (const char* path : {"WinMenu/NextButton", "WinMenu/RewardButton", "WinMenu/ClaimButton",
-                             "BonusWinMenu/ClaimButton"}) {
+                             "BonusWinMenu/ClaimButton", "BonusWinMenu/NoThanksButton"}) {
       if (!TapPoint(path)) continue;
       std::string choice = path;
       if (choice == "WinMenu/ClaimButton" && claimEvery > 0 && wins_ % claimEvery != 0) {

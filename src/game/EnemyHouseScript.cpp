@@ -146,6 +146,9 @@ void EnemyHouseScript::SetAnotherEnemyHouse(EnemyHouseScript& next) {
   next.inFightSoldiers = inFightSoldiers;
   if (!player) return;
   if (auto* leaderFight = player->GetComponent<FightScript>()) {
+    // The leader fights on at the next house too: still naming this won one, his pairing would
+    // find its defenders gone and end this fight again, without end.
+    if (leaderFight->enemyHouse.get() == this) leaderFight->enemyHouse = &next;
     leaderFight->GetReadyToFight(next.inFightSoldiers, next.enemySoldiers);
   }
 }

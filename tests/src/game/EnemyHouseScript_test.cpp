@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/assets/Instantiate.h"
 #include "game/EnemyMovement.h"
 #include "game/FightScript.h"
 #include "game/FollowedMatrix.h"
@@ -173,6 +174,24 @@ TEST_F(EnemyHouseTest, ALastDefenderStruckTwiceInOneFrameDiesOnceAndTheHouseStay
   EXPECT_FALSE(last);
   EXPECT_TRUE(house->isWon);
   EXPECT_EQ(house->gameObject()->tag(), "EmptyEnemyHouse") << "a won house is hacked, not entered";
+}
+
+TEST_F(EnemyHouseTest, TheLeaderWhoseHouseFallsEmptyFightsOnAtTheNextHouse) {
+  auto& leaderFight = *leader->GetComponent<FightScript>();
+  engine::GameObject* copy =
+      engine::Instantiate(house->gameObject(), engine::Vec3(20, 0, 13),
+                          house->transform().rotation(), house->transform().parent());
+  auto& next = *copy->GetComponent<EnemyHouseScript>();
+  next.player = leader;
+  leader->GetComponent<PlayerMovement>()->enemyhouses = {house->gameObject(), copy};
+  leaderFight.enemyHouse = house;
+  house->enemySoldiers.clear();
+  // His last defender gone: before, this ended the won house's fight again and again until the
+  // stack ran out.
+  leaderFight.GetReadyToFight(house->inFightSoldiers, house->enemySoldiers);
+  EXPECT_TRUE(house->isWon);
+  EXPECT_EQ(leaderFight.enemyHouse.get(), &next);
+  EXPECT_FALSE(next.isWon);
 }
 
 TEST_F(EnemyHouseTest, TheBuildingNeedsTwentyFiveHitsAndThrowsItsStonesAtEach) {
