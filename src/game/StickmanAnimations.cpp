@@ -72,9 +72,10 @@ void StickmanAnimations::PlayWinAnim(const ObjectList& list, const engine::Vec3&
     engine::GameObject* object = member.get();
     if (!object) continue;
     LookAtYAxis(enemyHousePos, *object);
-    if (auto* stickman = object->GetComponent<StickmanAnimations>()) {
-      StartRoutine(Cheer(stickman));
-    }
+    // Each cheers on a routine of his own: the leader may lie dead while his soldiers take the
+    // house, and an inactive object runs no routines.
+    auto* stickman = object->GetComponent<StickmanAnimations>();
+    if (stickman && object->activeInHierarchy()) stickman->StartRoutine(Cheer(stickman));
   }
 }
 

@@ -35,10 +35,24 @@ void TileSeizer::SetWreckage(engine::MeshRenderer* tileMesh,
 // Every fallen house gets its own new house and its own wreckage goes, even when two fall
 // within the half second of one seize.
 void TileSeizer::SeizeTheTile(const engine::Vec3& pos, SoldierExitPos exitPos) {
+  // A leader lying dead (his second chance pending) runs no routines, and his soldiers may still
+  // take a house then: it rises all the same, and its wreckage goes half a second later.
+  if (!gameObject()->activeInHierarchy()) {
+    RaiseHouse(pos, exitPos);
+    if (wreckage) engine::Destroy(wreckage.get(), 0.5f);
+    return;
+  }
   waitToSeizeTheTile = StartRoutine(Seize(pos, exitPos, wreckage));
 }
 
 engine::Routine TileSeizer::Seize(engine::Vec3 pos, SoldierExitPos exitPos, ObjectRef ownWreckage) {
+  RaiseHouse(pos, exitPos);
+  co_await engine::WaitForSeconds{0.5f};
+  if (ownWreckage) engine::Destroy(ownWreckage.get());
+  if (wreckage == ownWreckage) wreckage = nullptr;
+}
+
+void TileSeizer::RaiseHouse(const engine::Vec3& pos, SoldierExitPos exitPos) {
   if (houseTemplate) {
     GameObject* house = engine::Instantiate(houseTemplate);
     house->transform().setPosition(pos);
@@ -51,7 +65,4 @@ engine::Routine TileSeizer::Seize(engine::Vec3 pos, SoldierExitPos exitPos, Obje
       script->Shake();
     }
   }
-  co_await engine::WaitForSeconds{0.5f};
-  if (ownWreckage) engine::Destroy(ownWreckage.get());
-  if (wreckage == ownWreckage) wreckage = nullptr;
 }

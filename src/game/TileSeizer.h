@@ -26,4 +26,5 @@ class TileSeizer : public engine::Component {
 
  private:
   engine::Routine Seize(engine::Vec3 pos, SoldierExitPos exitPos, ObjectRef ownWreckage);
+  void RaiseHouse(const engine::Vec3& pos, SoldierExitPos exitPos);
 };

@@ -81,4 +81,17 @@ TEST_F(TileSeizerTest, TwoHousesFallingWithinHalfASecondEachGetTheirOwnHouseAndW
   }
 }
 
+// A house his soldiers take while the leader lies dead (his second chance pending) rises as a
+// friendly one all the same, and its wreckage goes: an inactive leader runs no routines.
+TEST_F(TileSeizerTest, AHouseTakenWhileTheLeaderLiesDeadStillRisesAsAFriendlyOne) {
+  const std::size_t friendlyBefore = FriendlyHouses().size();
+  leader->SetActive(false);
+  houses[0]->Destroy();
+  ObjectRef wreck = leader->GetComponent<TileSeizer>()->wreckage;
+  ASSERT_TRUE(wreck);
+  Seconds(0.6f);
+  EXPECT_FALSE(wreck) << "the wreckage goes after its half second";
+  EXPECT_EQ(FriendlyHouses().size(), friendlyBefore + 1);
+}
+
 }  // namespace
