@@ -255,13 +255,7 @@ class Worker {
 
   void MarkCancelled(WebRequestState& state) {
     if (state.cancelled || state.done.load(std::memory_order_relaxed)) return;
-    state.cancelled = true;
-    state.response = {};
-    state.response.result = WebResult::Cancelled;
-    state.response.error = "cancelled";
-    state.succeeded = false;
-    state.error = "cancelled";
-    state.done.store(true, std::memory_order_release);
+    state.MarkCancelled();
     --pending_;
   }
 

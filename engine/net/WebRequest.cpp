@@ -44,4 +44,14 @@ std::string_view WebResponse::Header(std::string_view name) const {
   return {};
 }
 
+void WebRequestState::MarkCancelled() {
+  cancelled = true;
+  response = {};
+  response.result = WebResult::Cancelled;
+  response.error = "cancelled";
+  succeeded = false;
+  error = "cancelled";
+  done.store(true, std::memory_order_release);
+}
+
 }  // namespace engine

@@ -62,6 +62,9 @@ struct WebRequestState : JobState {
   WebRequestOptions options;
   WebResponse response;
   bool cancelled = false;  // main loop only
+
+  // Main loop: ends the request as cancelled, with no completion to come.
+  void MarkCancelled();
 };
 
 // A started request; empty when default-made. A routine can wait for it:

@@ -96,16 +96,6 @@ WebResponse TakeResponse(int id) {
   return response;
 }
 
-void MarkCancelled(WebRequestState& state) {
-  state.cancelled = true;
-  state.response = {};
-  state.response.result = WebResult::Cancelled;
-  state.response.error = "cancelled";
-  state.succeeded = false;
-  state.error = "cancelled";
-  state.done.store(true, std::memory_order_release);
-}
-
 }  // namespace
 
 WebRequest WebClient::Get(std::string url, WebRequestOptions options, Completion onComplete) {
@@ -133,7 +123,7 @@ void WebClient::Cancel(const WebRequest& request) {
     pending.erase(it);
     break;
   }
-  MarkCancelled(*state);
+  state->MarkCancelled();
 }
 
 void WebClient::RunCompletions() {
@@ -164,7 +154,7 @@ void WebClient::CancelAll() {
   auto& pending = TheRequests().pending;
   for (auto& [id, p] : pending) {
     game_net_cancel(id);
-    MarkCancelled(*p.state);
+    p.state->MarkCancelled();
   }
   pending.clear();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GlFixture.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/Mesh.h"
@@ -22,19 +23,8 @@ using engine::Vec3;
 using engine::Vec4;
 using Pixels = std::vector<std::uint8_t>;
 
-// Drawing through GL: needs a display (xvfb-run).
-class GlMeshes : public ::testing::Test {
+class GlMeshes : public GlFixture {
  protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs a display";
-    std::string error;
-    window = engine::Window::Open({.width = 64, .height = 64, .hidden = true}, error);
-    ASSERT_TRUE(window) << error;
-    renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
-    ASSERT_TRUE(renderer) << error;
-  }
-
   // A box bigger than the view, facing it; returns the centre pixel.
   Pixels DrawCentre(engine::Mesh* mesh, Texture* texture, Shading shading, Vec4 color, float grey) {
     engine::CameraPass pass;
@@ -76,8 +66,6 @@ class GlMeshes : public ::testing::Test {
     return texture;
   }
 
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::GlRenderer> renderer;
 };
 
 // Plain-coloured and textured meshes are drawn by two programs; each must light, texture and

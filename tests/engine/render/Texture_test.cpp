@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/RuntimeFixture.h"
+#include "common/GlFixture.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -115,18 +116,8 @@ TEST_F(TextureLoading, AFileIsReadOnceForAllItsImagesAndDecodedOnlyWhenDrawn) {
             std::vector<std::string>{"Texture \"ui/art/no_such_file.png\" could not be read"});
 }
 
-// Drawing through GL: needs a display (xvfb-run).
-class TextureUpload : public ::testing::Test {
+class TextureUpload : public GlFixture {
  protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs a display";
-    std::string error;
-    window = engine::Window::Open({.width = 64, .height = 64, .hidden = true}, error);
-    ASSERT_TRUE(window) << error;
-    renderer = engine::GlRenderer::Create(std::string(GAME_ASSETS_DIR) + "/shaders", error);
-    ASSERT_TRUE(renderer) << error;
-  }
   // Draws a 64 x 64 quad of the texture over the screen; returns the centre pixel.
   std::vector<std::uint8_t> DrawCentre(const TexturePtr& texture) {
     engine::UiDrawList ui;
@@ -152,8 +143,6 @@ class TextureUpload : public ::testing::Test {
     });
   }
 
-  std::unique_ptr<engine::Window> window;
-  std::unique_ptr<engine::GlRenderer> renderer;
 };
 
 TEST_F(TextureUpload, ADrawnTextureKeepsNoCopyAndAStoredSmallerOneLooksTheSame) {
