@@ -78,18 +78,6 @@ class WebGame(unittest.TestCase):
                 continue
         return self.page.wait_console(text, timeout=1, since=since)
 
-    def wait_saved(self, quiet=1.2):
-        """Until the saves have all reached IndexedDB: no flush for `quiet` seconds."""
-        page = self.page
-        last, since = None, None
-        while True:
-            committed = page.evaluate("Module.gameStore.committed")
-            if committed != last:
-                last, since = committed, time.time()
-            elif time.time() - since >= quiet and committed > 0:
-                return
-            page.pump(0.1)
-
     def test_start_screen_shows_and_a_tap_starts_the_level_and_the_sound(self):
         self.start("?trace-events&screenshot=/data/start.png&at-frame=20")
         self.page.pump(0.5)
@@ -147,7 +135,7 @@ class WebGame(unittest.TestCase):
         page = self.page
         self.start("?trace-events&exec=addgems 25&exec=win")
         page.wait_console("event Events.Progression.Win")
-        self.wait_saved()
+        self.page.wait_saved()
         page.open(self.server.url("?trace-events&exec=addgems 1"))
         page.wait_console("event Events.Progression.LoadLevel levelType=COMMON levelNumber=2")
         page.wait_console("event Events.Progression.GemCountChanged gemCount=26")
@@ -160,7 +148,7 @@ class WebGame(unittest.TestCase):
         try:
             other.call("Page.bringToFront")
             page.wait_for("the game's tab to go hidden", lambda: page.evaluate("document.hidden"))
-            self.wait_saved()  # a hidden tab runs no frames: only the flush on hiding saves
+            self.page.wait_saved()  # a hidden tab runs no frames: only the flush on hiding saves
             page.crash()
             other.open(self.server.url("?trace-events&exec=addgems 1"))
             other.wait_console("event Events.Progression.GemCountChanged gemCount=41")
