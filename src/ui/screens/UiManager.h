@@ -56,6 +56,7 @@ class UiManager : public UiManagerBase, public GameUiQueries {
   }
 
   void Awake() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  protected:

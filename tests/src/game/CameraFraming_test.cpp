@@ -2,14 +2,17 @@
 // sent to first and his neighbourhood are in sight below the top bar, and no sea beyond the
 // island's far shore shows below the top bar.
 #include <algorithm>
+#include <tuple>
 
 #include "common/Phones.h"
 #include "core/events/CoreEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiRoot.h"
 #include "game/CameraController.h"
 #include "game/CameraMovement.h"
+#include "game/EnemyHouseScript.h"
 #include "game/PlayerMovement.h"
 #include "src/game/GameplayFixture.h"
 
@@ -18,15 +21,23 @@ namespace {
 using engine::Vec3;
 using testing_support::Phone;
 
-constexpr float kTopBar = 0.15f;  // the HUD's two top rows, as a share of the screen's height
+// The game scene's canvas lays the top bar's second row (the start menu's buttons beside the gem
+// pill) down to 200 reference units below the top; the HUD tells the camera where that is.
+float TopBarOn(const Phone& phone) {
+  engine::UiRoot root;
+  root.referenceResolution = {576, 1280};
+  root.matchWidthOrHeight = 0.5f;
+  float scale =
+      root.ScaleFactorFor({static_cast<float>(phone.width), static_cast<float>(phone.height)});
+  return 200 * scale / static_cast<float>(phone.height) + 0.01f;
+}
 
-class CameraFramingTest : public gameplay_test::GameplayTest,
-                          public testing::WithParamInterface<Phone> {
+class FramingTest : public gameplay_test::GameplayTest {
  protected:
-  void SetUp() override {
-    engine::Screen::Set(GetParam().width, GetParam().height, 420);
+  void Open(const Phone& phone, int levelNumber) {
+    engine::Screen::Set(phone.width, phone.height, 420);
     engine::Assets::SetRoot(GAME_ASSETS_DIR);
-    LoadLevel(1);
+    LoadLevel(levelNumber);
     // As the game scene places its main camera.
     engine::GameObject* object = engine::GameObject::Create("Main Camera");
     object->transform().setPosition({0, 27, -11});
@@ -35,12 +46,13 @@ class CameraFramingTest : public gameplay_test::GameplayTest,
     follow = object->AddComponent<CameraMovement>();
     object->AddComponent<CameraController>();
     follow->target = leader;
+    follow->underTopBar = TopBarOn(phone);
     leader->GetComponent<PlayerMovement>()->cameraMovement = follow;
     Steps(1);
     follow->AtStart();
     EventManager::instance->Call<Events::Core::Init>();
   }
-  ~CameraFramingTest() override {
+  ~FramingTest() override {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
   }
 
@@ -64,12 +76,17 @@ class CameraFramingTest : public gameplay_test::GameplayTest,
   }
   void ExpectInSight(const Vec3& world, const char* what) const {
     engine::Vec2 at = Seen(world);
-    EXPECT_TRUE(at.x > 0 && at.x < 1 && at.y > kTopBar && at.y < 1)
+    EXPECT_TRUE(at.x > 0 && at.x < 1 && at.y > follow->underTopBar && at.y < 1)
         << what << " shows at " << at.x << ", " << at.y << " of the screen";
   }
 
   engine::Camera* camera = nullptr;
   CameraMovement* follow = nullptr;
+};
+
+class CameraFramingTest : public FramingTest, public testing::WithParamInterface<Phone> {
+ protected:
+  void SetUp() override { Open(GetParam(), 1); }
 };
 
 TEST_P(CameraFramingTest, TheLeaderAndTheBlueHouseAreInSightAndTheFarSeaStaysUnderTheTopBar) {
@@ -112,5 +129,33 @@ TEST_P(CameraFramingTest, TheTopEdgeStaysAndAChangeOfShapeIsFramedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, CameraFramingTest, testing::ValuesIn(testing_support::kPhones),
                          testing_support::PhoneName);
+
+// At a level's start, no house counter straddles the top bar's lower edge: one cut by the bar reads
+// wrongly ("0 4" through the gem pill).
+class HouseCounterFramingTest : public FramingTest,
+                                public testing::WithParamInterface<std::tuple<Phone, int>> {
+ protected:
+  void SetUp() override { Open(std::get<0>(GetParam()), std::get<1>(GetParam())); }
+};
+
+TEST_P(HouseCounterFramingTest, NoCounterStartsHalfBehindTheTopBar) {
+  for (EnemyHouseScript* house : level->GetComponentsInChildren<EnemyHouseScript>()) {
+    const Vec3 middle = house->enemyNumText->transform().position();
+    float top = Seen(middle + Vec3(0, 0.7f, 0)).y, bottom = Seen(middle - Vec3(0, 0.7f, 0)).y;
+    bool cut = top < follow->underTopBar - 1e-3f && bottom > follow->underTopBar + 1e-3f;
+    EXPECT_FALSE(cut) << "the counter of the house at " << middle.x << ", " << middle.z
+                      << " shows from " << top << " to " << bottom
+                      << " of the screen under a bar down to " << follow->underTopBar;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HouseCounterFramingTest,
+                         testing::Combine(testing::ValuesIn(testing_support::kPhones),
+                                          testing::Range(1, 21)),
+                         [](const testing::TestParamInfo<std::tuple<Phone, int>>& info) {
+                           const Phone& phone = std::get<0>(info.param);
+                           return std::to_string(phone.width) + "x" + std::to_string(phone.height) +
+                                  "_level" + std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
