@@ -23,7 +23,7 @@ class CameraMovement : public engine::Component {
   float underTopBar = 0.15f;
   float leaderHighest = 0.30f;
   float leaderLowest = 0.58f;
-  float leaderLowestForCounters = 0.64f;  // how far down he may go to show a far counter whole
+  float leaderLowestForCounters = 0.65f;  // how far down he may go to show a far counter whole
 
   static void Reflect(engine::Fields<CameraMovement>& f);
   void Start() override;

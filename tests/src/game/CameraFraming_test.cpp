@@ -22,14 +22,14 @@ using engine::Vec3;
 using testing_support::Phone;
 
 // The game scene's canvas lays the top bar's second row (the start menu's buttons beside the gem
-// pill) down to 200 reference units below the top; the HUD tells the camera where that is.
+// pill) down to 188 reference units below the top; the HUD tells the camera where that is.
 float TopBarOn(const Phone& phone) {
   engine::UiRoot root;
   root.referenceResolution = {576, 1280};
   root.matchWidthOrHeight = 0.5f;
   float scale =
       root.ScaleFactorFor({static_cast<float>(phone.width), static_cast<float>(phone.height)});
-  return 200 * scale / static_cast<float>(phone.height) + 0.01f;
+  return 188 * scale / static_cast<float>(phone.height) + 0.01f;
 }
 
 class FramingTest : public gameplay_test::GameplayTest {
