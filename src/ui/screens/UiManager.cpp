@@ -80,26 +80,18 @@ void UiManager::OnDestroy() {
   UiManagerBase::OnDestroy();
 }
 
-// The camera frames the level below the HUD's top rows (the gem pill, and the start menu's buttons
-// while it is up); how far down they reach depends on the screen's shape and its notch, so it is
-// measured as laid out.
+// The camera frames the level below the HUD's top bar, whose depth on the screen depends on the
+// screen's shape and its notch, so it is measured as laid out.
 void UiManager::LateUpdate() {
   engine::Camera* camera = engine::Camera::main();
   auto* follow = camera ? camera->GetComponent<CameraMovement>() : nullptr;
+  engine::Transform* bar = transform().Find(TOP_BAR_PATH);
+  auto* rect = bar ? bar->gameObject().GetComponent<engine::UiRect>() : nullptr;
   float height = static_cast<float>(engine::Screen::height());
-  if (!follow || height <= 0) return;
-  float lowest = height;
-  auto measure = [&](const engine::GameObject* object) {
-    auto* rect = object ? object->GetComponent<engine::UiRect>() : nullptr;
-    if (rect && object->activeInHierarchy()) lowest = std::min(lowest, rect->ScreenBounds().y);
-  };
-  if (gemGroup) measure(gemGroup->gameObject());
-  if (engine::Transform* row = transform().Find("Canvas/StartMenu/SettingsButton")) {
-    measure(&row->gameObject());
-  }
-  if (lowest >= height) return;
+  if (!follow || !rect || height <= 0) return;
   constexpr float kGap = 0.01f;  // a little ground between the bar and what it frames
-  follow->underTopBar = std::clamp(1 - lowest / height + kGap, 0.0f, follow->leaderHighest);
+  follow->underTopBar =
+      std::clamp(1 - rect->ScreenBounds().y / height + kGap, 0.0f, follow->leaderHighest);
 }
 
 // --- set-up -----------------------------------------------------------------------------------

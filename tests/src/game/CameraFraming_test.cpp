@@ -10,6 +10,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiRoot.h"
+#include "game/BuyNewBuilding.h"
 #include "game/CameraController.h"
 #include "game/CameraMovement.h"
 #include "game/EnemyHouseScript.h"
@@ -21,15 +22,32 @@ namespace {
 using engine::Vec3;
 using testing_support::Phone;
 
-// The game scene's canvas lays the top bar's second row (the start menu's buttons beside the gem
-// pill) down to 188 reference units below the top; the HUD tells the camera where that is.
-float TopBarOn(const Phone& phone) {
+// Screen pixels per unit of the game scene's canvas.
+float UiScaleOn(const Phone& phone) {
   engine::UiRoot root;
   root.referenceResolution = {576, 1280};
   root.matchWidthOrHeight = 0.5f;
-  float scale =
-      root.ScaleFactorFor({static_cast<float>(phone.width), static_cast<float>(phone.height)});
-  return 188 * scale / static_cast<float>(phone.height) + 0.01f;
+  return root.ScaleFactorFor({static_cast<float>(phone.width), static_cast<float>(phone.height)});
+}
+
+// The canvas lays its top bar down to 196 units below the top; the HUD tells the camera where
+// that is on each screen.
+float TopBarOn(const Phone& phone) {
+  return 196 * UiScaleOn(phone) / static_cast<float>(phone.height) + 0.01f;
+}
+
+// The start menu's "TAP TO PLAY", 420 by 92 units, centred 292 units above the bottom: its box in
+// shares of the screen from the left and from the top.
+struct Box {
+  float left, right, top, bottom;
+  bool Overlaps(const Box& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+Box TapToPlayOn(const Phone& phone) {
+  float scale = UiScaleOn(phone), w = static_cast<float>(phone.width);
+  float h = static_cast<float>(phone.height);
+  return {0.5f - 210 * scale / w, 0.5f + 210 * scale / w, 1 - 384 * scale / h, 1 - 292 * scale / h};
 }
 
 class FramingTest : public gameplay_test::GameplayTest {
@@ -130,15 +148,15 @@ TEST_P(CameraFramingTest, TheTopEdgeStaysAndAChangeOfShapeIsFramedAgain) {
 INSTANTIATE_TEST_SUITE_P(Phones, CameraFramingTest, testing::ValuesIn(testing_support::kPhones),
                          testing_support::PhoneName);
 
-// At a level's start, no house counter straddles the top bar's lower edge: one cut by the bar reads
-// wrongly ("0 4" through the gem pill).
-class HouseCounterFramingTest : public FramingTest,
-                                public testing::WithParamInterface<std::tuple<Phone, int>> {
+// At a level's start, no house counter straddles the top bar's lower edge (one cut by the bar
+// reads wrongly, "0 4" through the gem pill), and no pad sits under "TAP TO PLAY".
+class LevelStartFramingTest : public FramingTest,
+                              public testing::WithParamInterface<std::tuple<Phone, int>> {
  protected:
   void SetUp() override { Open(std::get<0>(GetParam()), std::get<1>(GetParam())); }
 };
 
-TEST_P(HouseCounterFramingTest, NoCounterStartsHalfBehindTheTopBar) {
+TEST_P(LevelStartFramingTest, NoCounterStartsHalfBehindTheTopBar) {
   for (EnemyHouseScript* house : level->GetComponentsInChildren<EnemyHouseScript>()) {
     const Vec3 middle = house->enemyNumText->transform().position();
     float top = Seen(middle + Vec3(0, 0.7f, 0)).y, bottom = Seen(middle - Vec3(0, 0.7f, 0)).y;
@@ -149,7 +167,24 @@ TEST_P(HouseCounterFramingTest, NoCounterStartsHalfBehindTheTopBar) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, HouseCounterFramingTest,
+TEST_P(LevelStartFramingTest, NoPadStartsUnderTapToPlay) {
+  const Box button = TapToPlayOn(std::get<0>(GetParam()));
+  for (BuyNewBuilding* pad : level->GetComponentsInChildren<BuyNewBuilding>()) {
+    const Vec3 at = pad->transform().position();
+    // The plate's near corners and the price's top, as the screen shows them.
+    engine::Vec2 nearLeft = Seen(at + Vec3(-1.6f, 0, -1.6f));
+    engine::Vec2 nearRight = Seen(at + Vec3(1.6f, 0, -1.6f));
+    engine::Vec2 price = Seen(pad->priceTex->transform().position() + Vec3(0, 0.7f, 0));
+    Box seen{nearLeft.x, nearRight.x, price.y, nearLeft.y};
+    EXPECT_FALSE(seen.Overlaps(button))
+        << "the pad at " << at.x << ", " << at.z << " shows from " << seen.left << " to "
+        << seen.right << " across, " << seen.top << " to " << seen.bottom << " down, under the "
+        << "button from " << button.left << " to " << button.right << ", " << button.top << " to "
+        << button.bottom;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelStartFramingTest,
                          testing::Combine(testing::ValuesIn(testing_support::kPhones),
                                           testing::Range(1, 21)),
                          [](const testing::TestParamInfo<std::tuple<Phone, int>>& info) {
