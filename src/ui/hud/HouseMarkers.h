@@ -1,0 +1,33 @@
+#pragma once
+// Shows where the enemy houses are that the camera leaves out at the sides: a level is wider than
+// the view, so a house across it is off screen until the leader turns that way. Each such house
+// gets a red marker at that side, level with it, with its defenders left and an arrow toward it.
+// The markers are copies of the child "Marker" (with "Text" and "Arrow"), made as they are needed.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+class HouseMarkers : public engine::Component {
+  ENGINE_COMPONENT(HouseMarkers)
+ public:
+  // How far from the screen's sides the markers stand, and how far up and down they may go, in
+  // shares of the screen's height from its top (below the top bar, above the thumb's controls).
+  static constexpr float SIDE_MARGIN = 78;  // UI units from the side to the marker's middle
+  static constexpr float HIGHEST = 0.24f;
+  static constexpr float LOWEST = 0.70f;
+
+  void Start() override;
+  void LateUpdate() override;
+
+  // The markers shown now, in the order of the level's houses.
+  int shownCount() const { return shown_; }
+
+ private:
+  engine::GameObject* Marker(std::size_t index);
+  void Place(engine::GameObject& marker, engine::Vec2 screen, bool onTheLeft, int defenders);
+
+  std::vector<engine::Ref<engine::GameObject>> markers_;
+  int shown_ = 0;
+};
