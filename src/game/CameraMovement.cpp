@@ -23,6 +23,7 @@ void CameraMovement::Reflect(engine::Fields<CameraMovement>& f) {
   f.Add("underTopBar", &CameraMovement::underTopBar);
   f.Add("leaderHighest", &CameraMovement::leaderHighest);
   f.Add("leaderLowest", &CameraMovement::leaderLowest);
+  f.Add("leaderLowestForCounters", &CameraMovement::leaderLowestForCounters);
 }
 
 void CameraMovement::Start() {
@@ -102,13 +103,12 @@ float CameraMovement::FramedDepth(float leaderDepth) const {
   float highest = leaderDepth - view->Reach(leaderHighest);
   float lowest = leaderDepth - view->Reach(leaderLowest);
   framed = std::clamp(framed, highest, lowest);
-  return std::max(framed,
-                  CountersWhole(*view, framed, leaderDepth - view->Reach(leaderLowestForCounters)));
+  return CountersWhole(*view, framed, leaderDepth - view->Reach(leaderLowestForCounters));
 }
 
-// A house counter the top bar cuts in half reads wrongly ("0 4" through the gem pill), and the
-// bar's pills have gaps between them, so none may hide half behind it. The framed point moves on,
-// the leader a little lower on the screen, until each counter it can bring down shows whole.
+// A house counter the top bar cuts in half reads wrongly ("0 4" through the gem pill). The framed
+// point moves on, the leader a little lower on the screen, until each counter it can bring down
+// shows whole; those farther ahead stay behind the bar until he walks on.
 float CameraMovement::CountersWhole(const View& view, float framed, float farthestAllowed) const {
   std::vector<float> wholeFrom;
   for (const ObjectRef& counter : counters_) {

@@ -2,7 +2,8 @@
 // Keeps the main camera at its level-start offset from the leader, smoothed, and never lower than
 // that offset above the ground he started on. Along the level's length it frames the island: the
 // framed point moves off the leader, as far as keeps him inside a band of the screen, so that the
-// view shows ground rather than the sea beyond the island's near or far shore.
+// view shows ground rather than the sea beyond the island's near or far shore, and the enemy
+// houses' counters show whole below the top bar rather than cut by it.
 #include <optional>
 #include <vector>
 

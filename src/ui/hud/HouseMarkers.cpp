@@ -54,8 +54,13 @@ void HouseMarkers::LateUpdate() {
   if (camera && LevelOnShow()) {
     const float width = static_cast<float>(engine::Screen::width());
     for (EnemyHouseScript* house : StandingHouses()) {
-      engine::Vec3 screen = camera->WorldToScreenPoint(house->transform().position());
-      bool offTheLeft = screen.x<0, offTheRight = screen.x> width;
+      // A house still partly in view is seen; a marker would only cover it.
+      engine::Vec3 middle = house->transform().position();
+      engine::Vec3 screen = camera->WorldToScreenPoint(middle);
+      float rightEdge = camera->WorldToScreenPoint(middle + engine::Vec3(HALF_WIDTH, 0, 0)).x;
+      float leftEdge = camera->WorldToScreenPoint(middle - engine::Vec3(HALF_WIDTH, 0, 0)).x;
+      bool offTheLeft = rightEdge < 0;
+      bool offTheRight = leftEdge > width;
       if (screen.z <= 0 || !(offTheLeft || offTheRight)) continue;
       if (engine::GameObject* marker = Marker(static_cast<std::size_t>(shown))) {
         Place(*marker, {screen.x, screen.y}, offTheLeft,

@@ -1,7 +1,8 @@
 #pragma once
 // Shows where the enemy houses are that the camera leaves out at the sides: a level is wider than
-// the view, so a house across it is off screen until the leader turns that way. Each such house
-// gets a red marker at that side, level with it, with its defenders left and an arrow toward it.
+// the view, so a house across it is off screen until the leader turns that way. Each house wholly
+// out of sight at a side gets a red marker there, level with it, with its defenders left and an
+// arrow toward it.
 // The markers are copies of the child "Marker" (with "Text" and "Arrow"), made as they are needed.
 #include <vector>
 
@@ -17,6 +18,7 @@ class HouseMarkers : public engine::Component {
   static constexpr float SIDE_MARGIN = 78;  // UI units from the side to the marker's middle
   static constexpr float HIGHEST = 0.24f;
   static constexpr float LOWEST = 0.70f;
+  static constexpr float HALF_WIDTH = 2;  // a house's ground tile, each side of its middle
 
   void Start() override;
   void LateUpdate() override;

@@ -20,7 +20,7 @@ class HouseMarkersTest : public gameplay_test::GameplayTest {
   void SetUp() override {
     engine::Screen::Set(1080, 1920, 420);
     engine::Assets::SetRoot(GAME_ASSETS_DIR);
-    LoadLevel(10);  // a house stands on the lake's left shore, off screen at the start
+    LoadLevel(10);  // a house stands on the lake's left shore, half off screen at the start
     engine::GameObject* cameraObject = engine::GameObject::Create("Main Camera");
     cameraObject->setTag("MainCamera");
     cameraObject->transform().setPosition({0, 27, -11});
@@ -60,20 +60,22 @@ class HouseMarkersTest : public gameplay_test::GameplayTest {
   HouseMarkers* markers = nullptr;
 };
 
-TEST_F(HouseMarkersTest, AHouseOffASideIsMarkedThereWithItsDefendersUntilItComesIntoView) {
+TEST_F(HouseMarkersTest, AHouseWhollyOffASideIsMarkedThereWithItsDefenders) {
   struct Case {
     engine::Vec3 leaderAt;
+    const char* defenders;  // on the one marker; none when null
     bool onTheLeft;
-    const char* defenders;
   };
-  // At the start the house on the lake's left shore is out of sight; over on the left, the far
-  // right house of the top row is.
-  for (const Case& c : {Case{{0, 0, 0}, true, "3"}, Case{{-8, 0, 0}, false, "4"}}) {
-    SCOPED_TRACE(testing::Message() << "the leader at x " << c.leaderAt.x);
+  // At the start the house on the lake's left shore shows half at the screen's edge; a step to the
+  // right it is out of sight; over on the left by the lake, the top row's right house is.
+  for (const Case& c : {Case{{0, 0, 0}, nullptr, false}, Case{{4, 0, 0}, "3", true},
+                        Case{{-8, 0, 8}, "4", false}}) {
+    SCOPED_TRACE(testing::Message() << "the leader at " << c.leaderAt.x << ", " << c.leaderAt.z);
     Teleport(*leader, c.leaderAt);
     Seconds(1);  // the camera follows him over
     std::vector<engine::GameObject*> shown = Shown();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), c.defenders ? 1u : 0u);
+    if (!c.defenders) continue;
     engine::Rect box = shown[0]->GetComponent<engine::UiRect>()->ScreenBounds();
     EXPECT_TRUE(box.x > 0 && box.x + box.width < 1080) << "whole on the screen";
     EXPECT_EQ(box.x < 1080 / 4.0f, c.onTheLeft);
@@ -84,6 +86,8 @@ TEST_F(HouseMarkersTest, AHouseOffASideIsMarkedThereWithItsDefendersUntilItComes
 }
 
 TEST_F(HouseMarkersTest, NoMarkersOverTheMenusAfterALevel) {
+  Teleport(*leader, {4, 0, 0});
+  Seconds(1);
   ASSERT_FALSE(Shown().empty());
   for (GameManager::State state : {GameManager::State::WON, GameManager::State::FAILED}) {
     game->state = state;
