@@ -34,7 +34,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Where the taps land, in window pixels (the UI's 1280 units of height are 1920 pixels).
-challenges_button=683,1629
+challenges_button=792,1790
 settings_button=114,258
 sound_switch=765,660
 music_switch=765,810
