@@ -72,7 +72,6 @@ void HouseMarkers::LateUpdate() {
   for (std::size_t i = static_cast<std::size_t>(shown); i < markers_.size(); ++i) {
     if (markers_[i] && markers_[i]->activeSelf()) markers_[i]->SetActive(false);
   }
-  shown_ = shown;
 }
 
 void HouseMarkers::Place(engine::GameObject& marker, engine::Vec2 screen, bool onTheLeft,

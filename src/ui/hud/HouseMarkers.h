@@ -13,9 +13,9 @@
 class HouseMarkers : public engine::Component {
   ENGINE_COMPONENT(HouseMarkers)
  public:
-  // How far from the screen's sides the markers stand, and how far up and down they may go, in
-  // shares of the screen's height from its top (below the top bar, above the thumb's controls).
-  static constexpr float SIDE_MARGIN = 78;  // UI units from the side to the marker's middle
+  static constexpr float SIDE_MARGIN = 78;  // UI units from the screen's side to a marker's middle
+  // Shares of the screen's height from its top between which the markers stay: below the top bar,
+  // above the thumb's controls.
   static constexpr float HIGHEST = 0.24f;
   static constexpr float LOWEST = 0.70f;
   static constexpr float HALF_WIDTH = 2;  // a house's ground tile, each side of its middle
@@ -23,13 +23,9 @@ class HouseMarkers : public engine::Component {
   void Start() override;
   void LateUpdate() override;
 
-  // The markers shown now, in the order of the level's houses.
-  int shownCount() const { return shown_; }
-
  private:
   engine::GameObject* Marker(std::size_t index);
   void Place(engine::GameObject& marker, engine::Vec2 screen, bool onTheLeft, int defenders);
 
   std::vector<engine::Ref<engine::GameObject>> markers_;
-  int shown_ = 0;
 };
