@@ -68,44 +68,108 @@ const char* const kAvformat = GAME_FFMPEG_SONAME(avformat, LIBAVFORMAT_VERSION_M
 const char* const kSwscale = GAME_FFMPEG_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR);
 #undef GAME_FFMPEG_SONAME
 
-Libraries libraries;  // filled by the first Open
+Libraries libraries;  // filled while loaded
 const Libraries* const lib = &libraries;
 
-// Loads them once for the run (they are never unloaded); false with the reason when a library or
-// a function is missing. Safe from any thread.
-bool LoadLibraries(std::string& error) {
-  // Never destroyed: a load started by Prepare may still be under way when the program ends.
-  static auto* const failure = new std::string;
-  static const bool loaded = [] {
-    struct {
-      void* avutil;
-      void* avcodec;
-      void* avformat;
-      void* swscale;
-    } handles{};
-    for (auto [handle, name] : {std::pair{&handles.avutil, kAvutil},
-                                {&handles.avcodec, kAvcodec},
-                                {&handles.avformat, kAvformat},
-                                {&handles.swscale, kSwscale}}) {
+// The libraries are loaded while a decoder or a preparation needs them and unloaded, off the
+// calling thread, when the last one ends: a player sees a promo on the start menu and none for a
+// whole level, which then does not carry some 15 MB of decoder pages.
+class LibraryUse {
+ public:
+  // Counts one more user and loads the libraries if they are not; false with the reason (and no
+  // user counted) when a library or a function is missing.
+  bool Acquire(std::string& error) {
+    std::lock_guard lock(mutex_);
+    if (!loaded_ && !Load(error)) return false;
+    ++users_;
+    return true;
+  }
+
+  // Counts one more user at once and loads on a thread of its own, so that the caller never
+  // waits and no unload can come between.
+  void AcquireInBackground() {
+    {
+      std::lock_guard lock(mutex_);
+      ++users_;
+      if (loaded_) return;
+    }
+    std::thread([this] {
+      std::lock_guard lock(mutex_);
+      std::string ignored;  // Open tells the reason when a video is opened
+      if (!loaded_) Load(ignored);
+    }).detach();
+  }
+
+  void Release() {
+    std::lock_guard lock(mutex_);
+    if (--users_ > 0) return;
+    // Unloading some 140 libraries takes milliseconds: not on the caller's frame.
+    std::thread([this] {
+      std::lock_guard lock(mutex_);
+      if (users_ == 0 && loaded_) Unload();
+    }).detach();
+  }
+
+ private:
+  bool Load(std::string& error) {
+    for (auto [handle, name] : {std::pair{&handles_.avutil, kAvutil},
+                                {&handles_.avcodec, kAvcodec},
+                                {&handles_.avformat, kAvformat},
+                                {&handles_.swscale, kSwscale}}) {
       if (!(*handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) {
-        *failure = std::string("the video libraries are not installed (") + dlerror() + ")";
+        error = std::string("the video libraries are not installed (") + dlerror() + ")";
+        Unload();
         return false;
       }
     }
-#define GAME_FFMPEG_BIND(library, name)                                                \
-  libraries.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name)); \
-  if (!libraries.name) {                                                               \
-    *failure = "the video libraries lack " #name;                                      \
-    return false;                                                                      \
+#define GAME_FFMPEG_BIND(library, name)                                                 \
+  libraries.name = reinterpret_cast<decltype(&::name)>(dlsym(handles_.library, #name)); \
+  if (!libraries.name) {                                                                \
+    error = "the video libraries lack " #name;                                          \
+    Unload();                                                                           \
+    return false;                                                                       \
   }
     GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_BIND)
 #undef GAME_FFMPEG_BIND
     // Their own console lines would repeat, less clearly, the one error the player logs.
     libraries.av_log_set_level(AV_LOG_QUIET);
+    loaded_ = true;
     return true;
-  }();
-  if (!loaded) error = *failure;
-  return loaded;
+  }
+
+  void Unload() {
+    libraries = {};
+    for (void** handle :
+         {&handles_.swscale, &handles_.avformat, &handles_.avcodec, &handles_.avutil}) {
+      if (*handle) dlclose(*handle);
+      *handle = nullptr;
+    }
+    loaded_ = false;
+  }
+
+  std::mutex mutex_;
+  struct {
+    void* avutil = nullptr;
+    void* avcodec = nullptr;
+    void* avformat = nullptr;
+    void* swscale = nullptr;
+  } handles_;
+  int users_ = 0;
+  bool loaded_ = false;
+};
+
+// Never destroyed: a load or unload may still be under way when the program ends.
+LibraryUse& Use() {
+  static auto* const use = new LibraryUse;
+  return *use;
+}
+
+// One user of the libraries, ended with it.
+VideoDecoder::Preparation Lease() {
+  struct Ended {
+    ~Ended() { Use().Release(); }
+  };
+  return std::make_shared<const Ended>();
 }
 
 std::string AvText(int code) {
@@ -222,19 +286,15 @@ struct VideoDecoder::Av {
   }
 };
 
-void VideoDecoder::Prepare() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    std::thread([] {
-      std::string ignored;  // Open tells the reason when a video is opened
-      LoadLibraries(ignored);
-    }).detach();
-  });
+VideoDecoder::Preparation VideoDecoder::Prepare() {
+  Use().AcquireInBackground();
+  return Lease();
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, int width, int height,
                                                  std::string& error) {
-  if (!FileIsThere(path, error) || !LoadLibraries(error)) return nullptr;
+  if (!FileIsThere(path, error) || !Use().Acquire(error)) return nullptr;
+  Preparation libraries = Lease();
   auto av = std::make_unique<Av>();
   if (!av->packet || !av->frame) {
     error = "out of memory";
@@ -244,11 +304,16 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, int wi
   AVRational rate = lib->av_guess_frame_rate(av->format, av->format->streams[av->stream], nullptr);
   double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
   return std::unique_ptr<VideoDecoder>(
-      new VideoDecoder(std::move(av), width, height, frameDuration));
+      new VideoDecoder(std::move(libraries), std::move(av), width, height, frameDuration));
 }
 
-VideoDecoder::VideoDecoder(std::unique_ptr<Av> av, int width, int height, double frameDuration)
-    : av_(std::move(av)), width_(width), height_(height), frameDuration_(frameDuration) {}
+VideoDecoder::VideoDecoder(Preparation libraries, std::unique_ptr<Av> av, int width, int height,
+                           double frameDuration)
+    : libraries_(std::move(libraries)),
+      av_(std::move(av)),
+      width_(width),
+      height_(height),
+      frameDuration_(frameDuration) {}
 
 VideoDecoder::~VideoDecoder() = default;
 
