@@ -18,6 +18,9 @@ namespace engine {
 
 namespace {
 
+// The scaler's rows start on this boundary and may run up to it past their end.
+constexpr std::size_t kScalerAlign = 64;
+
 // The video libraries and their dependencies are some 140 shared libraries and over 20 MB of
 // resident pages; most runs (headless, or a player who never sees a promo) play no video. So the
 // build takes only their headers, and the libraries are loaded when the first video is opened.
@@ -377,9 +380,18 @@ VideoDecoder::Result VideoDecoder::Receive(std::uint8_t* rgba, double& seconds,
     error = "the video's pixel format does not convert";
     return Result::Error;
   }
-  std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
-  int strides[4] = {width_ * 4, 0, 0, 0};
+  // The scaler writes rows in blocks that can run past a row's end (at 360 pixels, past the last
+  // row into the heap): it scales into rows of its own padded size, copied out tightly.
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  const std::size_t paddedRow = (row + kScalerAlign - 1) / kScalerAlign * kScalerAlign;
+  scaled_.resize(paddedRow * static_cast<std::size_t>(height_) + kScalerAlign);
+  std::uint8_t* planes[4] = {scaled_.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {static_cast<int>(paddedRow), 0, 0, 0};
   lib->sws_scale(av_->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+  for (int y = 0; y < height_; ++y) {
+    std::copy_n(scaled_.data() + paddedRow * static_cast<std::size_t>(y), row,
+                rgba + row * static_cast<std::size_t>(y));
+  }
   const std::int64_t pts = frame->best_effort_timestamp;
   seconds = pts == AV_NOPTS_VALUE ? lastSeconds_ + frameDuration_
                                   : static_cast<double>(pts - av_->startPts) * av_->timeBase;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -56,6 +57,7 @@ class VideoDecoder {
   double frameDuration_;
   double lastSeconds_ = 0;
   bool draining_ = false;
+  std::vector<std::uint8_t> scaled_;  // the scaler's padded rows
 };
 
 #ifdef __EMSCRIPTEN__
