@@ -306,17 +306,14 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, int wi
   if (!av->OpenFormat(path, error) || !av->OpenCodec(error)) return nullptr;
   AVRational rate = lib->av_guess_frame_rate(av->format, av->format->streams[av->stream], nullptr);
   double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
-  return std::unique_ptr<VideoDecoder>(
-      new VideoDecoder(std::move(libraries), std::move(av), width, height, frameDuration));
+  std::unique_ptr<VideoDecoder> decoder(
+      new VideoDecoder(std::move(av), width, height, frameDuration));
+  decoder->libraries_ = std::move(libraries);
+  return decoder;
 }
 
-VideoDecoder::VideoDecoder(Preparation libraries, std::unique_ptr<Av> av, int width, int height,
-                           double frameDuration)
-    : libraries_(std::move(libraries)),
-      av_(std::move(av)),
-      width_(width),
-      height_(height),
-      frameDuration_(frameDuration) {}
+VideoDecoder::VideoDecoder(std::unique_ptr<Av> av, int width, int height, double frameDuration)
+    : av_(std::move(av)), width_(width), height_(height), frameDuration_(frameDuration) {}
 
 VideoDecoder::~VideoDecoder() = default;
 

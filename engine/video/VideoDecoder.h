@@ -46,11 +46,10 @@ class VideoDecoder {
 
  private:
   struct Av;
-  VideoDecoder(Preparation libraries, std::unique_ptr<Av> av, int width, int height,
-               double frameDuration);
+  VideoDecoder(std::unique_ptr<Av> av, int width, int height, double frameDuration);
   Result Receive(std::uint8_t* rgba, double& seconds, std::string& error);
 
-  Preparation libraries_;  // first, so that it ends after everything made by the libraries
+  Preparation libraries_;  // first, so that it ends after everything the libraries made
   std::unique_ptr<Av> av_;
   int width_;
   int height_;
