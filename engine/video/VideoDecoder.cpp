@@ -78,6 +78,14 @@ const Libraries* const lib = &libraries;
 // calling thread, when the last one ends: a player sees a promo on the start menu and none for a
 // whole level, which then does not carry some 15 MB of decoder pages.
 class LibraryUse {
+#if defined(__SANITIZE_ADDRESS__)
+  // Sanitizer builds keep them: what their dependencies keep in statics would be reported at
+  // exit with frames of no module, which no suppression can name.
+  static constexpr bool kUnloads = false;
+#else
+  static constexpr bool kUnloads = true;
+#endif
+
  public:
   // Counts one more user and loads the libraries if they are not; false with the reason (and no
   // user counted) when a library or a function is missing.
@@ -105,7 +113,7 @@ class LibraryUse {
 
   void Release() {
     std::lock_guard lock(mutex_);
-    if (--users_ > 0) return;
+    if (--users_ > 0 || !kUnloads) return;
     // Unloading some 140 libraries takes milliseconds: not on the caller's frame.
     std::thread([this] {
       std::lock_guard lock(mutex_);

@@ -296,7 +296,9 @@ TEST_F(VideoPlayerTest, TheVideoLibrariesAreLoadedForAPromoAndUnloadedAfterIt) {
   player->Play();
   ASSERT_TRUE(StepUntilShown(player, 2));
   player->gameObject()->SetActive(false);
+#if !defined(__SANITIZE_ADDRESS__)  // which keeps them (VideoDecoder.cpp)
   EXPECT_TRUE(LibraryMappedBecomes("libavcodec", false));
+#endif
 
   player->gameObject()->SetActive(true);
   player->Play();  // loads them again itself
