@@ -1,8 +1,12 @@
 #pragma once
 // Scene objects: a name, a tag, a render layer, an active flag, a transform and components.
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -101,6 +105,28 @@ inline void Destroy(GameObject& object) {
 // Keeps a root object alive across a change of scene.
 void DontDestroyOnLoad(GameObject* object);
 
+namespace detail {
+
+// dynamic_cast<T*> of a component, remembered per dynamic type: the answer (no, or where the T
+// sits in the object) depends on the type alone, and the C++ runtime's cast walks the class
+// tree comparing type names, which the searches of the level tree every frame paid for. Exact
+// for every type without virtual bases (the components have none).
+template <class T>
+T* ComponentAs(Component* component) {
+  constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
+  static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  if (!component) return nullptr;
+  auto [entry, added] = offsets.try_emplace(&typeid(*component), kNone);
+  char* bytes = reinterpret_cast<char*>(component);
+  if (added) {
+    if (T* cast = dynamic_cast<T*>(component))
+      entry->second = reinterpret_cast<char*>(cast) - bytes;
+  }
+  return entry->second == kNone ? nullptr : reinterpret_cast<T*>(bytes + entry->second);
+}
+
+}  // namespace detail
+
 template <class T>
 T* GameObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
@@ -110,7 +136,7 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = detail::ComponentAs<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -118,7 +144,7 @@ T* GameObject::GetComponent() const {
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
   }
 }
 
@@ -127,7 +153,7 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
                                    bool firstOnly) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = detail::ComponentAs<T>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;
     }
