@@ -279,9 +279,9 @@ void Window::UsePresentPacing(bool vsync) {
   // A software renderer with no vblank to wait for (a desktop under a virtual X server) refuses
   // the interval: the window then keeps the display's schedule itself. Never both, or the two
   // clocks would beat against each other.
-  const bool swapWaits = SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0 && vsync;
-  keepsSchedule_ = vsync && !swapWaits;
-  glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  const bool refused = SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0;
+  keepsSchedule_ = vsync && refused;
+  if (keepsSchedule_) glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
 #endif
 }
 
