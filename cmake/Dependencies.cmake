@@ -13,6 +13,10 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 # plays none (headless, or a player who never sees a promo) does not map them.
 set_target_properties(PkgConfig::FFMPEG PROPERTIES INTERFACE_LINK_LIBRARIES "${CMAKE_DL_LIBS}"
   INTERFACE_LINK_OPTIONS "")
-find_package(CURL REQUIRED)
+# Headers only, as for the video libraries: the web client loads libcurl for its first request.
+find_path(CURL_INCLUDE_DIR curl/curl.h REQUIRED)
+add_library(CURL::libcurl INTERFACE IMPORTED)
+set_target_properties(CURL::libcurl PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${CURL_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES "${CMAKE_DL_LIBS}")
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)  # local test servers

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -23,6 +25,73 @@
 namespace engine {
 
 namespace {
+
+// libcurl and the TLS stack under it are some 30 shared libraries and several megabytes of
+// resident pages, and most runs (headless ones, a player offline) never make a request. So the
+// build takes only its headers, and the library is loaded by the first request, on the worker.
+#define GAME_CURL_FUNCTIONS(X) \
+  X(curl_global_init)          \
+  X(curl_easy_init)            \
+  X(curl_easy_cleanup)         \
+  X(curl_easy_setopt)          \
+  X(curl_easy_getinfo)         \
+  X(curl_easy_strerror)        \
+  X(curl_multi_init)           \
+  X(curl_multi_cleanup)        \
+  X(curl_multi_add_handle)     \
+  X(curl_multi_remove_handle)  \
+  X(curl_multi_perform)        \
+  X(curl_multi_info_read)      \
+  X(curl_multi_poll)           \
+  X(curl_multi_wakeup)         \
+  X(curl_slist_append)         \
+  X(curl_slist_free_all)       \
+  X(curl_url)                  \
+  X(curl_url_set)              \
+  X(curl_url_get)              \
+  X(curl_url_cleanup)          \
+  X(curl_free)
+
+struct Curl {
+#define GAME_CURL_MEMBER(name) decltype(&::name) name = nullptr;
+  GAME_CURL_FUNCTIONS(GAME_CURL_MEMBER)
+#undef GAME_CURL_MEMBER
+};
+
+// The soname has stayed at 4 across every interface-compatible release since 2006.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+Curl curlFunctions;  // filled by the first load
+const Curl* const curl = &curlFunctions;
+
+// Loads it once for the run (it is never unloaded) and initialises it; false with the reason
+// when the library or a function is missing. Safe from any thread.
+bool LoadCurl(std::string& error) {
+  // Never destroyed: the worker may still be loading when the program ends.
+  static auto* const failure = new std::string;
+  static const bool loaded = [] {
+    void* handle = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      *failure = std::string("the web request library is not installed (") + dlerror() + ")";
+      return false;
+    }
+#define GAME_CURL_BIND(name)                                                      \
+  curlFunctions.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+  if (!curlFunctions.name) {                                                      \
+    *failure = "the web request library lacks " #name;                            \
+    return false;                                                                 \
+  }
+    GAME_CURL_FUNCTIONS(GAME_CURL_BIND)
+#undef GAME_CURL_BIND
+    if (curlFunctions.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      *failure = "the web request library does not start";
+      return false;
+    }
+    return true;
+  }();
+  if (!loaded) error = *failure;
+  return loaded;
+}
 
 constexpr int kWorkerNice = 10;
 // After its last piece of work the worker keeps looking for new requests every few
@@ -48,8 +117,8 @@ struct Transfer {
 
   ~Transfer() { Release(); }
   void Release() {
-    if (easy) curl_easy_cleanup(easy);
-    if (headers) curl_slist_free_all(headers);
+    if (easy) curl->curl_easy_cleanup(easy);
+    if (headers) curl->curl_slist_free_all(headers);
     easy = nullptr;
     headers = nullptr;
   }
@@ -111,14 +180,14 @@ curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
 // The host of a URL, or empty when it does not parse.
 std::string HostOf(const std::string& url) {
   std::string host;
-  CURLU* u = curl_url();
+  CURLU* u = curl->curl_url();
   char* part = nullptr;
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+  if (curl->curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl->curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
     host = part;
   }
-  curl_free(part);
-  curl_url_cleanup(u);
+  curl->curl_free(part);
+  curl->curl_url_cleanup(u);
   return host;
 }
 
@@ -221,9 +290,9 @@ class Worker {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    curl_multi_wakeup(multi_);
+    Wake();
     thread_.join();
-    curl_multi_cleanup(multi_);
+    if (multi_) curl->curl_multi_cleanup(multi_);
     multi_ = nullptr;
     // After the join every transfer is in one of the two lists.
     for (auto& t : incoming_) MarkCancelled(*t->state);
@@ -239,16 +308,19 @@ class Worker {
 
  private:
   // The worker sets asleep_ under the mutex after finding nothing queued, so a request queued
-  // after that check sees it set.
+  // after that check sees it set. A worker still loading the library looks at the queue next.
   void WakeIfAsleep() {
-    if (multi_ && asleep_.load()) curl_multi_wakeup(multi_);
+    if (asleep_.load()) Wake();
+  }
+
+  void Wake() {
+    if (CURLM* multi = multi_.load()) curl->curl_multi_wakeup(multi);
+    std::lock_guard lock(mutex_);  // so that a refusing worker cannot miss the notice
+    noLibraryWake_.notify_one();
   }
 
   void EnsureRunning() {
     if (thread_.joinable()) return;
-    static std::once_flag init;
-    std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
     stopping_ = false;
     thread_ = std::thread([this] { Loop(); });
   }
@@ -264,6 +336,9 @@ class Worker {
   void Loop() {
     // Transfers are background work: a waking worker must not take the CPU from the frame.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
+    std::string error;
+    if (!LoadCurl(error)) return RefuseAll(error);
+    multi_ = curl->curl_multi_init();
     std::vector<std::unique_ptr<Transfer>> active;
     auto lastWork = std::chrono::steady_clock::now();
     for (;;) {
@@ -279,9 +354,9 @@ class Worker {
       for (const WebRequestState* state : cancels) Abort(state, active);
 
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl->curl_multi_perform(multi_, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* msg = curl->curl_multi_info_read(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         auto it = std::find_if(active.begin(), active.end(),
                                [msg](const auto& t) { return t->easy == msg->easy_handle; });
@@ -301,13 +376,32 @@ class Worker {
           pollMs = kAsleepPollMs;
         }
       }
-      curl_multi_poll(multi_, nullptr, 0, pollMs, nullptr);
+      curl->curl_multi_poll(multi_, nullptr, 0, pollMs, nullptr);
       asleep_.store(false);
     }
     for (auto& t : active) {
-      curl_multi_remove_handle(multi_, t->easy);
+      curl->curl_multi_remove_handle(multi_, t->easy);
       t->Release();
       HandBack(std::move(t));
+    }
+  }
+
+  // Without the library every request fails at once, saying why, until the worker is stopped.
+  void RefuseAll(const std::string& error) {
+    std::unique_lock lock(mutex_);
+    asleep_.store(true);  // every request wakes it
+    for (;;) {
+      noLibraryWake_.wait(lock, [this] { return stopping_ || !incoming_.empty(); });
+      if (stopping_) return;
+      std::deque<std::unique_ptr<Transfer>> incoming;
+      incoming.swap(incoming_);
+      cancels_.clear();  // the main loop has ended them already
+      lock.unlock();
+      for (auto& t : incoming) {
+        Fail(*t, WebResult::Failed, error);
+        HandBack(std::move(t));
+      }
+      lock.lock();
     }
   }
 
@@ -317,14 +411,14 @@ class Worker {
       HandBack(std::move(t));
       return;
     }
-    t->easy = curl_easy_init();
+    t->easy = curl->curl_easy_init();
     if (!t->easy) {
       Fail(*t, WebResult::Failed, "could not make a transfer");
       HandBack(std::move(t));
       return;
     }
     Configure(*t);
-    curl_multi_add_handle(multi_, t->easy);
+    curl->curl_multi_add_handle(multi_, t->easy);
     active.push_back(std::move(t));
   }
 
@@ -332,37 +426,37 @@ class Worker {
     CURL* e = t.easy;
     const WebRequestOptions& o = t.options;
     const char* protocols = o.allowPlainHttp ? "http,https" : "https";
-    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!o.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    curl->curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl->curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl->curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl->curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+    curl->curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl->curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.maxRedirects);
+    curl->curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+    curl->curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
+    curl->curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
+    curl->curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!o.caFile.empty()) curl->curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
+    curl->curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl->curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl->curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl->curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl->curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl->curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
+    curl->curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
     for (const auto& [name, value] : o.headers) {
-      t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+      t.headers = curl->curl_slist_append(t.headers, (name + ": " + value).c_str());
     }
-    if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    if (t.headers) curl->curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
   }
 
   void Abort(const WebRequestState* state, std::vector<std::unique_ptr<Transfer>>& active) {
     auto it = std::find_if(active.begin(), active.end(),
                            [state](const auto& t) { return t->state.get() == state; });
     if (it == active.end()) return;  // already finished; the main loop drops it
-    curl_multi_remove_handle(multi_, (*it)->easy);
+    curl->curl_multi_remove_handle(multi_, (*it)->easy);
     (*it)->Release();
     HandBack(std::move(*it));
     active.erase(it);
@@ -371,16 +465,16 @@ class Worker {
   void Complete(Transfer& t, CURLcode code) {
     WebResponse& r = t.response;
     r.result = ResultOf(code, t);
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    curl->curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (r.result != WebResult::Ok) {
       r.body.clear();
-      r.error = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+      r.error = t.errorText[0] ? t.errorText : curl->curl_easy_strerror(code);
       if (r.result == WebResult::TooLarge) {
         r.error =
             "the body is over the cap of " + std::to_string(t.options.maxBodyBytes) + " bytes";
       }
     }
-    curl_multi_remove_handle(multi_, t.easy);
+    curl->curl_multi_remove_handle(multi_, t.easy);
     t.Release();
   }
 
@@ -407,8 +501,9 @@ class Worker {
   std::atomic<std::size_t> finishedCount_{0};
   std::atomic<bool> asleep_{false};
   bool stopping_ = false;
+  std::condition_variable noLibraryWake_;
   std::thread thread_;
-  CURLM* multi_ = nullptr;
+  std::atomic<CURLM*> multi_{nullptr};  // made by the worker once the library is loaded
   // Main loop only.
   std::vector<std::unique_ptr<Transfer>> spare_;
   int pending_ = 0;
@@ -443,7 +538,9 @@ void WebClient::SetLoopbackOnly(bool loopbackOnly) {
 }
 
 bool WebClient::IsLoopbackUrl(const std::string& url) {
-  return IsLoopbackHost(HostOf(url));
+  // Parsed as the transfer will parse it, so the library is loaded here if no request has yet.
+  std::string missing;  // the request itself then says so
+  return LoadCurl(missing) && IsLoopbackHost(HostOf(url));
 }
 
 int WebClient::pendingCount() {

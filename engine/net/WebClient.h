@@ -9,7 +9,8 @@
 // Completions arrive on the main loop, in RunCompletions (the runtime calls it each frame). The
 // worker is not the file-write worker: a hung request never holds back a save, and waiting for
 // saves never waits for a request. Certificates are checked fully against the system's store
-// (or options.caFile); only https is reached unless a request allows plain http.
+// (or options.caFile); only https is reached unless a request allows plain http. libcurl is
+// loaded by the first request, on the worker; without it every request fails saying so.
 #include <functional>
 #include <string>
 

@@ -547,8 +547,16 @@ void GlRenderer::Upload(Texture& t) {
     scale = 1;
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0,
-               alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+  const GLenum format = alphaOnly ? GL_RED : GL_RGBA;
+  if (!t.sourced() && t.gpuVersion != 0) {
+    // A plain texture keeps its size: new pixels (a video frame) go into the storage it has,
+    // instead of the driver making new storage, and briefly holding both, at every frame.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE,
+                    pixels->data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels->data());
+  }
   uploadedBytes_ += pixels->size();
   GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
   GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

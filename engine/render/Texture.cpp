@@ -118,49 +118,53 @@ std::vector<Span> Spans(int from, int to) {
   return spans;
 }
 
+// One source row filtered across into toWidth premultiplied RGBA sums.
+void FilterRow(const std::uint8_t* src, const std::vector<Span>& xs, float* dst) {
+  for (std::size_t x = 0; x < xs.size(); ++x) {
+    const Span& s = xs[x];
+    float sum[4] = {0, 0, 0, 0};
+    for (std::size_t k = 0; k < s.weights.size(); ++k) {
+      const std::uint8_t* p = src + (static_cast<std::size_t>(s.first) + k) * 4;
+      float wa = s.weights[k] * p[3];
+      sum[0] += wa * p[0];
+      sum[1] += wa * p[1];
+      sum[2] += wa * p[2];
+      sum[3] += wa;
+    }
+    std::copy(sum, sum + 4, dst + x * 4);
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Downscale(const std::vector<std::uint8_t>& rgba, int width, int height,
                                     int toWidth, int toHeight) {
   const std::vector<Span> xs = Spans(width, toWidth), ys = Spans(height, toHeight);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(toWidth) * toHeight * 4);
-  // Rows first: each source row filtered across, colour premultiplied by alpha.
-  std::vector<float> rows(static_cast<std::size_t>(toWidth) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* src = rgba.data() + static_cast<std::size_t>(y) * width * 4;
-    float* dst = rows.data() + static_cast<std::size_t>(y) * toWidth * 4;
-    for (int x = 0; x < toWidth; ++x) {
-      const Span& s = xs[static_cast<std::size_t>(x)];
-      float sum[4] = {0, 0, 0, 0};
-      for (std::size_t k = 0; k < s.weights.size(); ++k) {
-        const std::uint8_t* p = src + (static_cast<std::size_t>(s.first) + k) * 4;
-        float wa = s.weights[k] * p[3];
-        sum[0] += wa * p[0];
-        sum[1] += wa * p[1];
-        sum[2] += wa * p[2];
-        sum[3] += wa;
-      }
-      std::copy(sum, sum + 4, dst + static_cast<std::size_t>(x) * 4);
-    }
-  }
+  // One output row at a time, from the few source rows it covers: the working memory is two
+  // rows, not a float copy of the whole image (which, for a banner, was several megabytes).
+  const std::size_t rowFloats = static_cast<std::size_t>(toWidth) * 4;
+  std::vector<float> across(rowFloats), sum(rowFloats);
   const float area = static_cast<float>(width) / toWidth * static_cast<float>(height) / toHeight;
   for (int y = 0; y < toHeight; ++y) {
     const Span& s = ys[static_cast<std::size_t>(y)];
-    for (int x = 0; x < toWidth; ++x) {
-      float sum[4] = {0, 0, 0, 0};
-      for (std::size_t k = 0; k < s.weights.size(); ++k) {
-        const float* p = rows.data() + ((static_cast<std::size_t>(s.first) + k) * toWidth + x) * 4;
-        for (int c = 0; c < 4; ++c) sum[c] += s.weights[k] * p[c];
-      }
-      std::uint8_t* o = out.data() + (static_cast<std::size_t>(y) * toWidth + x) * 4;
-      float alpha = sum[3];
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    for (std::size_t k = 0; k < s.weights.size(); ++k) {
+      const std::size_t row = static_cast<std::size_t>(s.first) + k;
+      FilterRow(rgba.data() + row * static_cast<std::size_t>(width) * 4, xs, across.data());
+      for (std::size_t i = 0; i < rowFloats; ++i) sum[i] += s.weights[k] * across[i];
+    }
+    std::uint8_t* o = out.data() + static_cast<std::size_t>(y) * rowFloats;
+    for (std::size_t x = 0; x < static_cast<std::size_t>(toWidth); ++x) {
+      const float* p = sum.data() + x * 4;
+      float alpha = p[3];
       for (int c = 0; c < 3; ++c) {
-        o[c] =
+        o[x * 4 + c] =
             alpha > 0
-                ? static_cast<std::uint8_t>(std::lround(std::clamp(sum[c] / alpha, 0.0f, 255.0f)))
+                ? static_cast<std::uint8_t>(std::lround(std::clamp(p[c] / alpha, 0.0f, 255.0f)))
                 : 0;
       }
-      o[3] = static_cast<std::uint8_t>(std::lround(std::clamp(alpha / area, 0.0f, 255.0f)));
+      o[x * 4 + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(alpha / area, 0.0f, 255.0f)));
     }
   }
   return out;

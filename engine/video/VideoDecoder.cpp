@@ -18,6 +18,9 @@ namespace engine {
 
 namespace {
 
+// The scaler's rows start on this boundary and may run up to it past their end.
+constexpr std::size_t kScalerAlign = 64;
+
 // The video libraries and their dependencies are some 140 shared libraries and over 20 MB of
 // resident pages; most runs (headless, or a player who never sees a promo) play no video. So the
 // build takes only their headers, and the libraries are loaded when the first video is opened.
@@ -68,44 +71,116 @@ const char* const kAvformat = GAME_FFMPEG_SONAME(avformat, LIBAVFORMAT_VERSION_M
 const char* const kSwscale = GAME_FFMPEG_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR);
 #undef GAME_FFMPEG_SONAME
 
-Libraries libraries;  // filled by the first Open
+Libraries libraries;  // filled while loaded
 const Libraries* const lib = &libraries;
 
-// Loads them once for the run (they are never unloaded); false with the reason when a library or
-// a function is missing. Safe from any thread.
-bool LoadLibraries(std::string& error) {
-  // Never destroyed: a load started by Prepare may still be under way when the program ends.
-  static auto* const failure = new std::string;
-  static const bool loaded = [] {
-    struct {
-      void* avutil;
-      void* avcodec;
-      void* avformat;
-      void* swscale;
-    } handles{};
-    for (auto [handle, name] : {std::pair{&handles.avutil, kAvutil},
-                                {&handles.avcodec, kAvcodec},
-                                {&handles.avformat, kAvformat},
-                                {&handles.swscale, kSwscale}}) {
+// The libraries are loaded while a decoder or a preparation needs them and unloaded, off the
+// calling thread, when the last one ends: a player sees a promo on the start menu and none for a
+// whole level, which then does not carry some 15 MB of decoder pages.
+class LibraryUse {
+#if defined(__SANITIZE_ADDRESS__)
+  // Sanitizer builds keep them: what their dependencies keep in statics would be reported at
+  // exit with frames of no module, which no suppression can name.
+  static constexpr bool kUnloads = false;
+#else
+  static constexpr bool kUnloads = true;
+#endif
+
+ public:
+  // Counts one more user and loads the libraries if they are not; false with the reason (and no
+  // user counted) when a library or a function is missing.
+  bool Acquire(std::string& error) {
+    std::lock_guard lock(mutex_);
+    if (!loaded_ && !Load(error)) return false;
+    ++users_;
+    return true;
+  }
+
+  // Counts one more user at once and loads on a thread of its own, so that the caller never
+  // waits and no unload can come between.
+  void AcquireInBackground() {
+    {
+      std::lock_guard lock(mutex_);
+      ++users_;
+      if (loaded_) return;
+    }
+    std::thread([this] {
+      std::lock_guard lock(mutex_);
+      std::string ignored;  // Open tells the reason when a video is opened
+      if (!loaded_) Load(ignored);
+    }).detach();
+  }
+
+  void Release() {
+    std::lock_guard lock(mutex_);
+    if (--users_ > 0 || !kUnloads) return;
+    // Unloading some 140 libraries takes milliseconds: not on the caller's frame.
+    std::thread([this] {
+      std::lock_guard lock(mutex_);
+      if (users_ == 0 && loaded_) Unload();
+    }).detach();
+  }
+
+ private:
+  bool Load(std::string& error) {
+    for (auto [handle, name] : {std::pair{&handles_.avutil, kAvutil},
+                                {&handles_.avcodec, kAvcodec},
+                                {&handles_.avformat, kAvformat},
+                                {&handles_.swscale, kSwscale}}) {
       if (!(*handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) {
-        *failure = std::string("the video libraries are not installed (") + dlerror() + ")";
+        error = std::string("the video libraries are not installed (") + dlerror() + ")";
+        Unload();
         return false;
       }
     }
-#define GAME_FFMPEG_BIND(library, name)                                                \
-  libraries.name = reinterpret_cast<decltype(&::name)>(dlsym(handles.library, #name)); \
-  if (!libraries.name) {                                                               \
-    *failure = "the video libraries lack " #name;                                      \
-    return false;                                                                      \
+#define GAME_FFMPEG_BIND(library, name)                                                 \
+  libraries.name = reinterpret_cast<decltype(&::name)>(dlsym(handles_.library, #name)); \
+  if (!libraries.name) {                                                                \
+    error = "the video libraries lack " #name;                                          \
+    Unload();                                                                           \
+    return false;                                                                       \
   }
     GAME_FFMPEG_FUNCTIONS(GAME_FFMPEG_BIND)
 #undef GAME_FFMPEG_BIND
     // Their own console lines would repeat, less clearly, the one error the player logs.
     libraries.av_log_set_level(AV_LOG_QUIET);
+    loaded_ = true;
     return true;
-  }();
-  if (!loaded) error = *failure;
-  return loaded;
+  }
+
+  void Unload() {
+    libraries = {};
+    for (void** handle :
+         {&handles_.swscale, &handles_.avformat, &handles_.avcodec, &handles_.avutil}) {
+      if (*handle) dlclose(*handle);
+      *handle = nullptr;
+    }
+    loaded_ = false;
+  }
+
+  std::mutex mutex_;
+  struct {
+    void* avutil = nullptr;
+    void* avcodec = nullptr;
+    void* avformat = nullptr;
+    void* swscale = nullptr;
+  } handles_;
+  int users_ = 0;
+  bool loaded_ = false;
+};
+
+// Never destroyed: a load or unload may still be under way when the program ends.
+LibraryUse& Use() {
+  static auto* const use = new LibraryUse;
+  return *use;
+}
+
+// One user of the libraries, ended with it.
+VideoDecoder::Preparation Lease() {
+  struct Ended {
+    ~Ended() { Use().Release(); }
+  };
+  return std::make_shared<const Ended>();
 }
 
 std::string AvText(int code) {
@@ -222,19 +297,15 @@ struct VideoDecoder::Av {
   }
 };
 
-void VideoDecoder::Prepare() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    std::thread([] {
-      std::string ignored;  // Open tells the reason when a video is opened
-      LoadLibraries(ignored);
-    }).detach();
-  });
+VideoDecoder::Preparation VideoDecoder::Prepare() {
+  Use().AcquireInBackground();
+  return Lease();
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, int width, int height,
                                                  std::string& error) {
-  if (!FileIsThere(path, error) || !LoadLibraries(error)) return nullptr;
+  if (!FileIsThere(path, error) || !Use().Acquire(error)) return nullptr;
+  Preparation libraries = Lease();
   auto av = std::make_unique<Av>();
   if (!av->packet || !av->frame) {
     error = "out of memory";
@@ -243,8 +314,10 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, int wi
   if (!av->OpenFormat(path, error) || !av->OpenCodec(error)) return nullptr;
   AVRational rate = lib->av_guess_frame_rate(av->format, av->format->streams[av->stream], nullptr);
   double frameDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 30.0;
-  return std::unique_ptr<VideoDecoder>(
+  std::unique_ptr<VideoDecoder> decoder(
       new VideoDecoder(std::move(av), width, height, frameDuration));
+  decoder->libraries_ = std::move(libraries);
+  return decoder;
 }
 
 VideoDecoder::VideoDecoder(std::unique_ptr<Av> av, int width, int height, double frameDuration)
@@ -312,9 +385,18 @@ VideoDecoder::Result VideoDecoder::Receive(std::uint8_t* rgba, double& seconds,
     error = "the video's pixel format does not convert";
     return Result::Error;
   }
-  std::uint8_t* planes[4] = {rgba, nullptr, nullptr, nullptr};
-  int strides[4] = {width_ * 4, 0, 0, 0};
+  // The scaler writes rows in blocks that can run past a row's end (at 360 pixels, past the last
+  // row into the heap): it scales into rows of its own padded size, copied out tightly.
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  const std::size_t paddedRow = (row + kScalerAlign - 1) / kScalerAlign * kScalerAlign;
+  scaled_.resize(paddedRow * static_cast<std::size_t>(height_) + kScalerAlign);
+  std::uint8_t* planes[4] = {scaled_.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {static_cast<int>(paddedRow), 0, 0, 0};
   lib->sws_scale(av_->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+  for (int y = 0; y < height_; ++y) {
+    std::copy_n(scaled_.data() + paddedRow * static_cast<std::size_t>(y), row,
+                rgba + row * static_cast<std::size_t>(y));
+  }
   const std::int64_t pts = frame->best_effort_timestamp;
   seconds = pts == AV_NOPTS_VALUE ? lastSeconds_ + frameDuration_
                                   : static_cast<double>(pts - av_->startPts) * av_->timeBase;

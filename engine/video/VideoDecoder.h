@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,10 +23,13 @@ class VideoDecoder {
   // decodable video stream.
   static std::unique_ptr<VideoDecoder> Open(const std::string& path, int width, int height,
                                             std::string& error);
-  // Starts loading what decoding needs, off the calling thread, so that the first Open does not
-  // stall a frame (the desktop's video libraries take tens of milliseconds to load). Open waits
-  // for a load still under way.
-  static void Prepare();
+  // What decoding needs stays loaded while a decoder or a preparation holds it, and is unloaded
+  // once neither does.
+  using Preparation = std::shared_ptr<const void>;
+  // Starts loading what decoding needs, off the calling thread, and keeps it loaded while the
+  // result is held, so that a later Open does not stall a frame (the desktop's video libraries
+  // take tens of milliseconds to load). Open waits for a load still under way.
+  static Preparation Prepare();
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
@@ -45,16 +49,21 @@ class VideoDecoder {
   VideoDecoder(std::unique_ptr<Av> av, int width, int height, double frameDuration);
   Result Receive(std::uint8_t* rgba, double& seconds, std::string& error);
 
+  Preparation libraries_;  // first, so that it ends after everything the libraries made
   std::unique_ptr<Av> av_;
   int width_;
   int height_;
   double frameDuration_;
   double lastSeconds_ = 0;
   bool draining_ = false;
+  std::vector<std::uint8_t> scaled_;  // the scaler's padded rows
 };
 
 #ifdef __EMSCRIPTEN__
-inline void VideoDecoder::Prepare() {}  // the page's video element has nothing to load
+// The page's video element has nothing to load.
+inline VideoDecoder::Preparation VideoDecoder::Prepare() {
+  return nullptr;
+}
 #endif
 
 }  // namespace engine

@@ -144,14 +144,13 @@ struct VideoPlayer::Decoder {
   std::thread worker;
 };
 
-// Made with the screen that shows it, often while a scene loads: long before its first Play.
-VideoPlayer::VideoPlayer() {
-  if (Runtime::exists() && Drawn()) VideoDecoder::Prepare();
-}
+VideoPlayer::VideoPlayer() = default;
 
 VideoPlayer::~VideoPlayer() = default;  // a playing decoder joins its worker
 
 void VideoPlayer::Play() {
+  // Kept until the decoder holds the libraries itself, so that they are not unloaded between.
+  VideoDecoder::Preparation prepared = std::move(preparation_);
   Stop();
   failed_ = false;
   framesShown_ = 0;

@@ -15,7 +15,9 @@
 // Deactivating the player's object stops it, so a hidden player holds no worker.
 // In a run that draws nothing (headless) Play only checks that the file is there: no frame is
 // decoded, the target's pixels are never made, and the video libraries are not even loaded. In a
-// drawn run a new player starts loading them in the background, so its first Play does not wait.
+// drawn run ClearTarget starts loading them in the background, so the Play after it does not wait;
+// they are unloaded again once no player plays a video or has cleared its target for one (that
+// lasts until its next Play or until its object is deactivated).
 #include <memory>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/video/VideoDecoder.h"
 
 namespace engine {
 
@@ -65,7 +68,8 @@ class VideoPlayer : public Component {
   void Fail(const std::string& reason);
   void Finish();
 
-  std::unique_ptr<Decoder> decoder_;  // while playing
+  std::unique_ptr<Decoder> decoder_;       // while playing
+  VideoDecoder::Preparation preparation_;  // from ClearTarget to the next Play
   bool failed_ = false;
   long framesShown_ = 0;
 };

@@ -44,15 +44,19 @@ void VideoPlayer::Fail(const std::string& reason) {
 
 void VideoPlayer::OnDisable() {
   Stop();
+  preparation_.reset();
 }
 
 void VideoPlayer::OnDestroy() {
   Stop();
+  preparation_.reset();
 }
 
 void VideoPlayer::ClearTarget(Color color) {
   EnsureTarget();
   if (!Drawn()) return;  // the target's pixels would be made for no one
+  // A target is cleared for the next video: what decoding needs starts loading now.
+  if (!preparation_) preparation_ = VideoDecoder::Prepare();
   auto channel = [](float value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
   };

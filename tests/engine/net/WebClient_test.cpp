@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "common/ProcessMaps.h"
 #include "common/RuntimeFixture.h"
 #include "engine/core/Routine.h"
 #include "engine/net/LocalWebServer.h"
@@ -102,6 +103,16 @@ class WebClientTest : public ::testing::Test {
 };
 LocalWebServer* WebClientTest::plain = nullptr;
 LocalWebServer* WebClientTest::tls = nullptr;
+
+// Before any test runs: nothing links libcurl, which most runs never use.
+const bool curlMappedAtStart = testing_support::LibraryMapped("libcurl");
+
+TEST_F(WebClientTest, LibcurlIsLoadedByTheFirstRequestNotAtStartUp) {
+  EXPECT_FALSE(curlMappedAtStart);
+  EXPECT_TRUE(WebClient::IsLoopbackUrl(plain->Url("/hello")));
+  EXPECT_EQ(Fetch(plain->Url("/hello"), LocalWebServer::PlainOptions()).body, "hello");
+  EXPECT_TRUE(testing_support::LibraryMapped("libcurl"));
+}
 
 TEST_F(WebClientTest, GetsStatusHeadersAndBodyDeliveredOnTheMainLoopOnly) {
   WebRequestOptions options = LocalWebServer::PlainOptions();

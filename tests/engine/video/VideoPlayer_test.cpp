@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/ParamNames.h"
+#include "common/ProcessMaps.h"
 #include "common/RuntimeFixture.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/platform/Window.h"
@@ -256,12 +257,7 @@ TEST_F(VideoPlayerTest, AFileThatBreaksOffWhilePlayingFailsAtTheBreak) {
 }
 
 bool VideoLibrariesLoaded() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find("libavcodec") != std::string::npos) return true;
-  }
-  return false;
+  return testing_support::LibraryMapped("libavcodec");
 }
 
 // Headless: a render system without a renderer. Nobody sees the video, so nothing of it is
@@ -288,6 +284,26 @@ TEST_F(VideoPlayerTest, ARunThatDrawsNothingDecodesNothingAndStillRefusesAMissin
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_NE(log.Errors()[0].find("no such file"), std::string::npos) << log.Errors()[0];
   runtime->RemoveSystem(&drawsNothing);
+}
+
+// A promo loads the video libraries ahead of its Play and gives them back when it is over: a
+// level carries none of their pages.
+TEST_F(VideoPlayerTest, TheVideoLibrariesAreLoadedForAPromoAndUnloadedAfterIt) {
+  using testing_support::LibraryMappedBecomes;
+  VideoPlayer* player = MakePlayer(kSkyFarm);
+  player->ClearTarget(engine::Color::White());
+  EXPECT_TRUE(LibraryMappedBecomes("libavcodec", true));  // before any Play
+  player->Play();
+  ASSERT_TRUE(StepUntilShown(player, 2));
+  player->gameObject()->SetActive(false);
+#if !defined(__SANITIZE_ADDRESS__)  // which keeps them (VideoDecoder.cpp)
+  EXPECT_TRUE(LibraryMappedBecomes("libavcodec", false));
+#endif
+
+  player->gameObject()->SetActive(true);
+  player->Play();  // loads them again itself
+  ASSERT_TRUE(StepUntilShown(player, 2));
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 // Each case ends a player whose worker is busy or asleep on a full ring; the sanitizer run
