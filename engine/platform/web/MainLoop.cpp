@@ -77,7 +77,7 @@ void OnAnimationFrame() {
 
 }  // namespace
 
-void MainLoop::Run(const MainLoopSettings&, Frame frame, std::function<void()> finished) {
+void MainLoop::Run(Frame frame, std::function<void()> finished) {
   TheLoop() =
       std::make_unique<Loop>(Loop{std::move(frame), std::move(finished), emscripten_get_now()});
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
