@@ -65,11 +65,14 @@ void WriteFrameLog(const std::string& path, const engine::RenderSystem& render) 
     std::fprintf(stderr, "game: cannot write the frame log %s\n", path.c_str());
     return;
   }
-  std::fputs("interval_ms draw_ms draw_calls uploaded_bytes build_ms world_ms ui_ms update_ms\n",
-             file);
+  std::fputs(
+      "interval_ms draw_ms draw_calls uploaded_bytes build_ms world_ms ui_ms update_ms wait_ms "
+      "late_ms swap_ms\n",
+      file);
   for (const auto& f : render.frameRecords()) {
-    std::fprintf(file, "%.3f %.3f %d %zu %.3f %.3f %.3f %.3f\n", f.intervalMs, f.drawMs,
-                 f.drawCalls, f.uploadedBytes, f.buildMs, f.worldMs, f.uiMs, f.updateMs);
+    std::fprintf(file, "%.3f %.3f %d %zu %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", f.intervalMs,
+                 f.drawMs, f.drawCalls, f.uploadedBytes, f.buildMs, f.worldMs, f.uiMs, f.updateMs,
+                 f.waitMs, f.lateMs, f.swapMs);
   }
   std::fclose(file);
 }
@@ -256,10 +259,8 @@ int RunGame(const LaunchOptions& o) {
   // On the desktop Run returns after the last frame; in a browser at once, and the status of the
   // run is what its last frame leaves (the page has no exit status to give it to).
   auto status = std::make_shared<int>(0);
-  engine::MainLoop::Run(
-      {.paced = !o.headless && o.vsync},
-      [session](float seconds) { return session->Frame(seconds); },
-      [session, status] { *status = session->Finish(); });
+  engine::MainLoop::Run([session](float seconds) { return session->Frame(seconds); },
+                        [session, status] { *status = session->Finish(); });
   return *status;
 }
 

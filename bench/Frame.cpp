@@ -7,10 +7,14 @@
 //   build   the frame's lists made from the renderers (part of draw)
 //   world   the cameras' passes drawn, the GPU waited for
 //   ui      the UI drawn, the GPU waited for
+//   wait    with vsync where the window keeps the display's schedule: the sleep before the
+//           present; late: how late that sleep woke
+//   swap    the buffer swap itself (where the swap paces, its wait for the display too)
 // and the draw calls of a frame, the frames over 17.5 ms (missed at 60 Hz), the texture bytes
 // uploaded in the run, and the longest update after the first frame (a level loading). Run
 // under xvfb-run with a screen at least as big as the window; the software renderer's threads
-// follow LP_NUM_THREADS. Args: width, height, vsync (0: off).
+// follow LP_NUM_THREADS. Args: width, height, vsync (0: off). FRAME_BENCH_GAME names another
+// game binary to measure (an older build, for comparisons run side by side).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -32,7 +36,7 @@ namespace {
 constexpr const char* kSeconds = "40";
 
 struct Frame {
-  double interval, draw, uploaded, build, world, ui, calls, update;
+  double interval, draw, uploaded, build, world, ui, calls, update, wait, late, swap;
 };
 
 bool RunGame(const std::vector<std::string>& args) {
@@ -56,7 +60,9 @@ std::vector<Frame> ReadLog(const std::string& path) {
     Frame f{};
     fields >> f.interval >> f.draw >> f.calls >> f.uploaded >> f.build >> f.world >> f.ui >>
         f.update;
-    if (fields) frames.push_back(f);
+    if (!fields) continue;
+    fields >> f.wait >> f.late >> f.swap;  // an older build's log ends before these
+    frames.push_back(f);
   }
   return frames;
 }
@@ -79,8 +85,10 @@ void BM_Level20Frame(benchmark::State& state) {
       std::filesystem::temp_directory_path() / ("bench_frame_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string log = (dir / "frames.txt").string();
+  const char* other = std::getenv("FRAME_BENCH_GAME");
+  const std::string game = other ? other : GAME_BINARY;
   std::vector<std::string> args = {
-      GAME_BINARY,   "--window",  size,     "--autoplay", "--exec",
+      game,          "--window",  size,     "--autoplay", "--exec",
       "level 20",    "--seconds", kSeconds, "--data-dir", (dir / "data").string(),
       "--frame-log", log};
   if (state.range(2) == 0) args.push_back("--no-vsync");
@@ -101,7 +109,7 @@ void BM_Level20Frame(benchmark::State& state) {
   // Loading a level is one frame's step: the longest after the start-up's first frame.
   double loading = 0;
   for (std::size_t i = 1; i < frames.size(); ++i) loading = std::max(loading, frames[i].update);
-  std::vector<double> interval, update, build, world, ui, calls;
+  std::vector<double> interval, update, build, world, ui, calls, wait, late, swap;
   double uploaded = 0, missed = 0;
   for (const Frame& f : frames) uploaded += f.uploaded;
   for (auto f = first; f != frames.end(); ++f) {
@@ -111,6 +119,9 @@ void BM_Level20Frame(benchmark::State& state) {
     world.push_back(f->world);
     ui.push_back(f->ui);
     calls.push_back(f->calls);
+    wait.push_back(f->wait);
+    late.push_back(f->late);
+    swap.push_back(f->swap);
     if (f->interval > 17.5) ++missed;
   }
   Report(state, "frame", interval);
@@ -119,6 +130,9 @@ void BM_Level20Frame(benchmark::State& state) {
   Report(state, "world", world);
   Report(state, "ui", ui);
   Report(state, "calls", calls);
+  Report(state, "wait", wait);
+  Report(state, "late", late);
+  Report(state, "swap", swap);
   state.counters["frames"] = static_cast<double>(interval.size());
   state.counters["missed"] = missed;
   state.counters["uploaded_MB"] = uploaded / 1e6;

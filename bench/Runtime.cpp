@@ -43,6 +43,35 @@ void BM_ResumeWaitingRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_ResumeWaitingRoutines)->Arg(10000);
 
+class Marker : public Component {
+  ENGINE_COMPONENT(Marker)
+};
+class Sensor : public Idle {
+  ENGINE_COMPONENT(Sensor)
+};
+
+// A search of a level-sized tree for a component type that few of its objects have, as the
+// per-frame searches of a level do: 40 groups of 25 objects, two components each, a Marker on
+// one object a group; the time per item is one object visited.
+void BM_FindComponentsInTree(benchmark::State& state) {
+  Runtime runtime;
+  GameObject* level = GameObject::Create("Level");
+  for (int group = 0; group < 40; ++group) {
+    GameObject* parent = GameObject::Create("Group");
+    parent->transform().SetParent(&level->transform(), false);
+    for (int i = 0; i < 25; ++i) {
+      GameObject* child = GameObject::Create("Child");
+      child->transform().SetParent(&parent->transform(), false);
+      child->AddComponent<Idle>();
+      child->AddComponent<Sensor>();
+      if (i == 0) child->AddComponent<Marker>();
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(level->GetComponentsInChildren<Marker>());
+  state.SetItemsProcessed(state.iterations() * 1041);
+}
+BENCHMARK(BM_FindComponentsInTree);
+
 }  // namespace
 
 BENCHMARK_MAIN();

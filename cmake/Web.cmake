@@ -104,7 +104,7 @@ function(game_web_page target)
     # This emcc's HTML minifier call is broken (it passes its options as a nested list).
     -sMINIFY_HTML=0
     -sEXPORTED_RUNTIME_METHODS=['ccall']
-    -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats','_game_heap_stats','_game_notification_tapped']
+    -sEXPORTED_FUNCTIONS=['_main','_game_store_flushed','_game_page_hide','_game_frame_stats','_game_run_frames','_game_heap_stats','_game_notification_tapped']
   )
   # The packed assets are written by the link: a changed asset must link the page again.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)

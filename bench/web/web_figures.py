@@ -7,12 +7,15 @@ desktop build on the same machine (not a test: it prints, it asserts nothing).
 - download: the page's files as the server sends them (gzip), in bytes
 - load: navigation to the start screen's first frame, and to the first tap that starts a level
 - frame rate on level 1 and in level 20's battle (autoplay), web (SwiftShader) and desktop (Xvfb)
-- step cost without drawing (headless runs, the same flags on both): web milliseconds per frame
-  against native, best of three rounds
+- step cost without drawing (headless runs, the same flags on both, the same frames run back to
+  back on both): web milliseconds per frame against native, best of three rounds interleaved;
+  beside it the web's frames after those as the page plays them, one an animation frame
+  (--step-only: only this figure; --against DIR: another web build's folder beside this one)
 - the wasm memory's peak through level 20's biggest battle (the bot's storm), with what the
   allocator held at most
 """
 import argparse
+import contextlib
 import os
 import subprocess
 import sys
@@ -113,16 +116,23 @@ def web_frames(browser, server, query, seconds, settle):
 
 
 def web_step_ms(browser, server, query, frames):
+    """Milliseconds per frame of the given frames of one page, and of as many after them played
+    at the display's pace. The page plays up to the first at the display's pace (the browser's
+    compiler has tiered the hot code up by then); the given frames run back to back in one call
+    with the headless frame time, as a native headless run plays them. Timing one frame at a time
+    measures the page clock's resolution (0.1 ms) and a processor that idled between frames."""
     page = browser.page()
     page.open(server.url("?" + query))
     count = lambda: page.evaluate(  # noqa: E731
         "window.Module && Module.calledRun ? Module._game_frame_stats(0, 0) : 0")
+    span = frames[1] - frames[0]
     page.wait_for("the first frames", lambda: count() >= frames[0], timeout=120)
+    back_to_back = page.evaluate(f"Module._game_run_frames({span})") / span
     page.evaluate("Module._game_frame_stats(0, 1)")
-    page.wait_for("the measured frames", lambda: count() >= frames[1] - frames[0], timeout=120)
-    ms = page.evaluate("Module._game_frame_stats(1, 0) / Module._game_frame_stats(0, 0)")
+    page.wait_for("the paced frames", lambda: count() >= span, timeout=120)
+    paced = page.evaluate("Module._game_frame_stats(1, 0) / Module._game_frame_stats(0, 0)")
     page.close()
-    return ms
+    return back_to_back, paced
 
 
 def write_cost(browser, server):
@@ -164,40 +174,68 @@ def native_frame_ms(game, args, window, frames=(300, 900)):
     return 1000 * (long_ - short) / (frames[1] - frames[0])
 
 
+def step_figures(browser, servers, native, rounds):
+    """The step alone: headless runs draw nothing. The same frames on both (600 to 1200 of a run
+    that plays level 20), the rounds of every build interleaved, the best of each."""
+    webs = {name: [] for name in servers}
+    natives = []
+    query = "headless&" + BATTLE
+    for _ in range(rounds):
+        for name, server in servers.items():
+            webs[name].append(web_step_ms(browser, server, query, (600, 1200)))
+        if native:
+            natives.append(native_frame_ms(native, ["--headless", "--exec", "level 20",
+                                                    "--autoplay"], window=False,
+                                           frames=(600, 1200)))
+    if natives:
+        print(f"step native (processor time): {min(natives):.3f} ms "
+              f"(all {', '.join(f'{t:.3f}' for t in natives)})")
+    for name, rows in webs.items():
+        fast = [b for b, _ in rows]
+        paced = [p for _, p in rows]
+        line = (f"step web {name} (headless, level 20, frames 600-1200 back to back): "
+                f"{min(fast):.3f} ms (all {', '.join(f'{t:.3f}' for t in fast)})")
+        if natives:
+            line += f", ratio to native {min(fast) / min(natives):.2f}"
+        line += (f"; frames 1200-1800 one an animation frame: {min(paced):.3f} ms "
+                 f"(all {', '.join(f'{t:.3f}' for t in paced)})")
+        print(line)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--native", default=os.path.join(ROOT, "build", "release", "app", "game"))
+    parser.add_argument("--step-only", action="store_true", help="only the step figure")
+    parser.add_argument("--rounds", type=int, default=3, help="rounds of the step figure")
+    parser.add_argument("--against", metavar="DIR",
+                        help="another web build's folder, whose step is measured in the same run")
     args = parser.parse_args()
-    with Server(BUILD) as server, Browser() as browser:
-        download_size(server)
-        load_times(browser, server)
-        write_cost(browser, server)
-        for name, query, native_args, settle in (
-                ("level 1", "", [], 1),
-                ("level 20 battle", BATTLE, ["--exec", "level 20", "--autoplay"], 12)):
-            fps, busy = web_frames(browser, server, query, 8, settle)
-            line = f"{name}: web {fps:.1f} fps ({busy:.1f} ms of work a frame)"
-            if os.path.exists(args.native):
-                ms = native_frame_ms(args.native, native_args, window=True)
-                line += f", desktop {1000 / ms:.1f} fps ({ms:.1f} ms a frame, vsync off: paced)"
-            print(line)
-        battle_memory(browser, server)
-        # The step alone: headless runs draw nothing. The same frames on both (600 to 1200 of
-        # a run that plays level 20), the rounds interleaved, the best of each side.
-        webs, natives = [], []
-        for _ in range(3):
-            webs.append(web_step_ms(browser, server, "headless&" + BATTLE, (600, 1200)))
-            if os.path.exists(args.native):
-                natives.append(native_frame_ms(args.native, ["--headless", "--exec", "level 20",
-                                                             "--autoplay"], window=False,
-                                               frames=(600, 1200)))
-        line = (f"step (headless, level 20, frames 600-1200): web {min(webs):.3f} ms "
-                f"(all {', '.join(f'{t:.3f}' for t in webs)})")
-        if natives:
-            line += (f", native {min(natives):.3f} ms (all "
-                     f"{', '.join(f'{t:.3f}' for t in natives)}), "
-                     f"ratio {min(webs) / min(natives):.2f}")
+    native = args.native if os.path.exists(args.native) else None
+    with contextlib.ExitStack() as stack:
+        server = stack.enter_context(Server(BUILD))
+        browser = stack.enter_context(Browser())
+        servers = {"this": server}
+        if args.against:
+            servers["against"] = stack.enter_context(Server(args.against))
+        if not args.step_only:
+            other_figures(browser, server, native)
+        step_figures(browser, servers, native, args.rounds)
+
+
+def other_figures(browser, server, native):
+    download_size(server)
+    load_times(browser, server)
+    write_cost(browser, server)
+    for name, query, native_args, settle in (
+            ("level 1", "", [], 1),
+            ("level 20 battle", BATTLE, ["--exec", "level 20", "--autoplay"], 12)):
+        fps, busy = web_frames(browser, server, query, 8, settle)
+        line = f"{name}: web {fps:.1f} fps ({busy:.1f} ms of work a frame)"
+        if native:
+            ms = native_frame_ms(native, native_args, window=True)
+            line += f", desktop {1000 / ms:.1f} fps ({ms:.1f} ms a frame, vsync off: paced)"
         print(line)
+    battle_memory(browser, server)
 
 
 if __name__ == "__main__":

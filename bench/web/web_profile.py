@@ -35,17 +35,16 @@ def profile_load(page, url):
 
 
 def profile_frames(page, url, frames):
+    """The page plays up to the first frame at the display's pace, then the profiled frames run
+    back to back in one call (as the step figure of web_figures.py runs them)."""
     page.call("Profiler.enable")
     page.call("Profiler.setSamplingInterval", interval=100)  # microseconds
     page.open(url)
     page.wait_for("the first frames", lambda: frame_count(page) >= frames[0], timeout=300)
-    page.evaluate("Module._game_frame_stats(0, 1)")
     page.call("Profiler.start")
-    page.wait_for("the profiled frames", lambda: frame_count(page) >= frames[1] - frames[0],
-                  timeout=300)
+    ms = page.evaluate(f"Module._game_run_frames({frames[1] - frames[0]})")
     result = page.call("Profiler.stop")["profile"]
-    busy = page.evaluate("Module._game_frame_stats(1, 0) / Module._game_frame_stats(0, 0)")
-    return result, busy
+    return result, ms / (frames[1] - frames[0])
 
 
 def summarise(result, top):

@@ -195,6 +195,21 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   return found;
 }
 
+void detail::CastCache::Add(const std::type_info* type, std::ptrdiff_t offset) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.type) Add(slot.type, slot.offset);
+    }
+  }
+  std::size_t i = SlotOf(type);
+  while (slots_[i].type) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = {type, offset};
+  ++used_;
+}
+
 void Destroy(Object* object, float delaySeconds) {
   if (!object) return;
   Runtime::current().RequestDestroy(*object, delaySeconds);

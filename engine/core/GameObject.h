@@ -1,8 +1,12 @@
 #pragma once
 // Scene objects: a name, a tag, a render layer, an active flag, a transform and components.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -101,6 +105,60 @@ inline void Destroy(GameObject& object) {
 // Keeps a root object alive across a change of scene.
 void DontDestroyOnLoad(GameObject* object);
 
+namespace detail {
+
+// What the casts of components to one type gave, by the components' dynamic type: a small
+// open-addressed table, as a search of the level asks it about every component it passes.
+class CastCache {
+ public:
+  static constexpr std::ptrdiff_t kNone = std::numeric_limits<std::ptrdiff_t>::min();
+
+  // The offset remembered for the type (kNone: not of the kind), or null if never asked.
+  const std::ptrdiff_t* Find(const std::type_info* type) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = SlotOf(type);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].type == type) return &slots_[i].offset;
+      if (!slots_[i].type) return nullptr;
+    }
+  }
+  void Add(const std::type_info* type, std::ptrdiff_t offset);
+
+ private:
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+  };
+  std::size_t SlotOf(const std::type_info* type) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(type);
+    return ((bits >> 3) ^ (bits >> 11)) & (slots_.size() - 1);
+  }
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  std::size_t used_ = 0;
+};
+
+// dynamic_cast<T*> of a component, remembered per dynamic type: the answer (no, or where the T
+// sits in the object) depends on the type alone, and the C++ runtime's cast walks the class
+// tree comparing type names, which the searches of the level tree every frame paid for. Exact
+// for every type without virtual bases (the components have none).
+template <class T>
+T* ComponentAs(Component* component) {
+  static CastCache cache;
+  if (!component) return nullptr;
+  const std::type_info* type = &typeid(*component);
+  char* bytes = reinterpret_cast<char*>(component);
+  std::ptrdiff_t offset = CastCache::kNone;
+  if (const std::ptrdiff_t* known = cache.Find(type)) {
+    offset = *known;
+  } else {
+    if (T* cast = dynamic_cast<T*>(component)) offset = reinterpret_cast<char*>(cast) - bytes;
+    cache.Add(type, offset);
+  }
+  return offset == CastCache::kNone ? nullptr : reinterpret_cast<T*>(bytes + offset);
+}
+
+}  // namespace detail
+
 template <class T>
 T* GameObject::AddComponent() {
   static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
@@ -110,7 +168,7 @@ T* GameObject::AddComponent() {
 template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = detail::ComponentAs<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -118,7 +176,7 @@ T* GameObject::GetComponent() const {
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
   }
 }
 
@@ -127,7 +185,7 @@ void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive,
                                    bool firstOnly) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = detail::ComponentAs<T>(c.get())) {
       out.push_back(t);
       if (firstOnly) return;
     }

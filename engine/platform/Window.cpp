@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -15,6 +17,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 
@@ -129,7 +132,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 #if defined(__SANITIZE_ADDRESS__)
   KeepGlDriverMapped();
 #endif
-  SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+  w->UsePresentPacing(settings.vsync);
   w->UpdateScreen();
   return w;
 }
@@ -269,8 +272,42 @@ void Window::HandleFinger(const SDL_TouchFingerEvent& finger, std::uint32_t type
   }
 }
 
+void Window::UsePresentPacing(bool vsync) {
+#ifdef __EMSCRIPTEN__
+  (void)vsync;  // the page's animation frames pace the presents; there is no swap to wait in
+#else
+  // A software renderer with no vblank to wait for (a desktop under a virtual X server) refuses
+  // the interval: the window then keeps the display's schedule itself. Never both, or the two
+  // clocks would beat against each other.
+  const bool refused = SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0;
+  keepsSchedule_ = vsync && refused;
+  if (keepsSchedule_) glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+#endif
+}
+
+void Window::WaitForPresentTime() {
+  using namespace std::chrono;
+  using Ms = duration<double, std::milli>;
+  // The drawing done first: what is left for the swap is the copy to the screen, the same short
+  // time each frame, so the presents keep the schedule's spacing.
+  if (glFinish_) glFinish_();
+  const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : Screen::refreshRate();
+  const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / fps));
+  const auto ready = steady_clock::now();
+  const auto due = schedule_.Due(ready, period);
+  std::this_thread::sleep_until(due);
+  const auto woke = steady_clock::now();
+  lastPresent_.waitMs = Ms(woke - ready).count();
+  lastPresent_.lateMs = Ms(woke - due).count();
+}
+
 void Window::Swap() {
+  lastPresent_ = {};
+  if (keepsSchedule_) WaitForPresentTime();
+  const auto start = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
+  lastPresent_.swapMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace engine

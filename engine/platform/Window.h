@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/PresentSchedule.h"
 #include "engine/platform/Screen.h"
 
 struct SDL_Window;
@@ -34,7 +35,16 @@ class Window {
 
   // Delivers the events since the last call; runs at the start of every frame.
   void PumpEvents();
+  // Shows the frame. With vsync the presents keep the display's rate, paced by one clock: the
+  // GL swap where it waits for the display (a phone, most desktop drivers), the page's animation
+  // frames in a browser, and elsewhere the window's own schedule, waited for before the swap.
   void Swap();
+  // The last Swap in milliseconds: the wait for its time on the window's own schedule (0 where
+  // the swap or the page paces), how late that wait woke, and the GL swap itself.
+  struct PresentTiming {
+    double waitMs = 0, lateMs = 0, swapMs = 0;
+  };
+  const PresentTiming& lastPresent() const { return lastPresent_; }
   // Sees every event before the game does (the developer overlay); answering true keeps a key,
   // text or pointer event from the game, as when a console field has the keyboard.
   void SetEventObserver(std::function<bool(const SDL_Event&)> observer) {
@@ -51,6 +61,8 @@ class Window {
   void HandleWindowEvent(int event);
   void SetPaused(bool paused);
   void HandleFinger(const SDL_TouchFingerEvent& finger, std::uint32_t type);
+  void UsePresentPacing(bool vsync);
+  void WaitForPresentTime();
 
   std::function<bool(const SDL_Event&)> observer_;
   SDL_Window* window_ = nullptr;
@@ -60,6 +72,10 @@ class Window {
   float pixelScale_ = 1;  // drawable pixels per window unit
   bool minimised_ = false, focused_ = true;
   std::int64_t pointerFinger_ = -1;  // the finger that moves the pointer; -1: none down
+  bool keepsSchedule_ = false;       // vsync asked for, and nothing else paces the presents
+  void (*glFinish_)() = nullptr;
+  PresentSchedule schedule_;
+  PresentTiming lastPresent_;
 };
 
 }  // namespace engine

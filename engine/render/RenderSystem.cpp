@@ -62,9 +62,11 @@ void RenderSystem::Render() {
     double interval =
         lastPresent_.time_since_epoch().count() ? Ms(presented - lastPresent_).count() : 0;
     double update = Ms(start - Runtime::current().stepStart()).count();
+    const Window::PresentTiming& present = window_->lastPresent();
     records_.push_back({interval, update, Ms(drawn - start).count(), Ms(built - building).count(),
                         renderer_->worldMs(), renderer_->uiMs(), renderer_->drawCalls(),
-                        renderer_->uploadedBytes() - uploadedBefore});
+                        renderer_->uploadedBytes() - uploadedBefore, present.waitMs, present.lateMs,
+                        present.swapMs});
   }
   lastPresent_ = presented;
 }

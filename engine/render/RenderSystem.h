@@ -47,6 +47,9 @@ class RenderSystem : public EngineSystem {
     double uiMs = 0;     // of drawMs: the UI drawn, GPU included
     int drawCalls = 0;
     std::size_t uploadedBytes = 0;
+    // The present after drawMs: the wait for its time where the window keeps the schedule, how
+    // late that wait woke, and the swap.
+    double waitMs = 0, lateMs = 0, swapMs = 0;
   };
   // Keeps a record of every drawn frame from now on (for a frame-time log); the GPU is waited
   // for between the parts of the frame, which costs a little.

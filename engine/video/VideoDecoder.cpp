@@ -9,7 +9,9 @@ extern "C" {
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -74,9 +76,13 @@ const char* const kSwscale = GAME_FFMPEG_SONAME(swscale, LIBSWSCALE_VERSION_MAJO
 Libraries libraries;  // filled while loaded
 const Libraries* const lib = &libraries;
 
-// The libraries are loaded while a decoder or a preparation needs them and unloaded, off the
-// calling thread, when the last one ends: a player sees a promo on the start menu and none for a
-// whole level, which then does not carry some 15 MB of decoder pages.
+// The libraries are loaded while a decoder or a preparation needs them and unloaded when the
+// last one ends: a player sees a promo on the start menu and none for a whole level, which then
+// does not carry some 15 MB of decoder pages.
+//
+// Unloading runs on the releasing thread (the main loop; about 2 ms, once after a promo): an
+// unload on a thread of its own crashed a program whose exit ran meanwhile, as both walked the
+// exit handlers' list. Loading takes 12-45 ms and runs on one worker that the exit joins.
 class LibraryUse {
 #if defined(__SANITIZE_ADDRESS__)
   // Sanitizer builds keep them: what their dependencies keep in statics would be reported at
@@ -96,32 +102,44 @@ class LibraryUse {
     return true;
   }
 
-  // Counts one more user at once and loads on a thread of its own, so that the caller never
-  // waits and no unload can come between.
+  // Counts one more user at once and loads on the worker, so that the caller never waits and no
+  // unload can come between.
   void AcquireInBackground() {
-    {
-      std::lock_guard lock(mutex_);
-      ++users_;
-      if (loaded_) return;
-    }
-    std::thread([this] {
-      std::lock_guard lock(mutex_);
-      std::string ignored;  // Open tells the reason when a video is opened
-      if (!loaded_) Load(ignored);
-    }).detach();
+    std::lock_guard lock(mutex_);
+    ++users_;
+    if (loaded_ || stopping_) return;
+    loadWanted_ = true;
+    if (!worker_.joinable()) worker_ = std::thread([this] { LoadWhenWanted(); });
+    wake_.notify_one();
   }
 
   void Release() {
     std::lock_guard lock(mutex_);
-    if (--users_ > 0 || !kUnloads) return;
-    // Unloading some 140 libraries takes milliseconds: not on the caller's frame.
-    std::thread([this] {
+    if (--users_ == 0 && loaded_ && kUnloads) Unload();
+  }
+
+  // Waits for a load under way and starts no more: the exit's finalisers come next.
+  void Stop() {
+    {
       std::lock_guard lock(mutex_);
-      if (users_ == 0 && loaded_) Unload();
-    }).detach();
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) worker_.join();
   }
 
  private:
+  void LoadWhenWanted() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return loadWanted_ || stopping_; });
+      if (stopping_) return;
+      loadWanted_ = false;
+      std::string ignored;  // Open tells the reason when a video is opened
+      if (users_ > 0 && !loaded_) Load(ignored);
+    }
+  }
+
   bool Load(std::string& error) {
     for (auto [handle, name] : {std::pair{&handles_.avutil, kAvutil},
                                 {&handles_.avcodec, kAvcodec},
@@ -167,11 +185,19 @@ class LibraryUse {
   } handles_;
   int users_ = 0;
   bool loaded_ = false;
+  bool loadWanted_ = false;  // a background load was asked for since the worker last looked
+  bool stopping_ = false;    // the program is ending
+  std::condition_variable wake_;
+  std::thread worker_;
 };
 
-// Never destroyed: a load or unload may still be under way when the program ends.
+// Never destroyed, as a lease may end after the exit began; its worker is joined at the exit.
 LibraryUse& Use() {
-  static auto* const use = new LibraryUse;
+  static auto* const use = [] {
+    auto* made = new LibraryUse;
+    std::atexit([] { Use().Stop(); });
+    return made;
+  }();
   return *use;
 }
 

@@ -57,6 +57,12 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   return EM_FALSE;
 }
 
+void EndLoop() {
+  emscripten_cancel_main_loop();
+  std::unique_ptr<Loop> ended = std::move(TheLoop());
+  if (ended->finished) ended->finished();
+}
+
 void OnAnimationFrame() {
   Loop& loop = *TheLoop();
   const double now = emscripten_get_now();
@@ -66,15 +72,12 @@ void OnAnimationFrame() {
   const bool more = loop.frame(seconds);
   stats.busyMs += emscripten_get_now() - now;
   stats.frames += 1;
-  if (more) return;
-  emscripten_cancel_main_loop();
-  std::unique_ptr<Loop> ended = std::move(TheLoop());
-  if (ended->finished) ended->finished();
+  if (!more) EndLoop();
 }
 
 }  // namespace
 
-void MainLoop::Run(const MainLoopSettings&, Frame frame, std::function<void()> finished) {
+void MainLoop::Run(Frame frame, std::function<void()> finished) {
   TheLoop() =
       std::make_unique<Loop>(Loop{std::move(frame), std::move(finished), emscripten_get_now()});
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
@@ -96,6 +99,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE double game_frame_stats(int which, int reset) {
   const double value = which == 0 ? engine::stats.frames : engine::stats.busyMs;
   if (reset) engine::stats = {};
   return value;
+}
+
+// Runs up to `count` frames of 1/60 s back to back, as a native headless run does, and returns
+// the milliseconds they took: the benchmark's step figure, which the page clock's coarse
+// resolution (0.1 ms without cross-origin isolation) could not give frame by frame.
+extern "C" EMSCRIPTEN_KEEPALIVE double game_run_frames(int count) {
+  const double begin = emscripten_get_now();
+  for (int i = 0; i < count && engine::TheLoop(); ++i) {
+    if (!engine::TheLoop()->frame(1.0f / 60)) engine::EndLoop();
+  }
+  const double ms = emscripten_get_now() - begin;
+  if (engine::TheLoop()) engine::TheLoop()->lastMs = emscripten_get_now();  // no frame time
+  return ms;
 }
 
 // The allocator's bytes: 0 in use now, 1 the most it has ever taken from the wasm memory (what
