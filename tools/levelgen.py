@@ -789,7 +789,7 @@ def enemy_house(ident, placed, pos):
         mesh("Ground Tile", "Box", [0.98, 0.74, 0.68, 1], pos=[0, 0.02, 0],
              scale=[TILE - 0.05, 0.04, TILE - 0.05]),
         *borders,
-        label("Label", str(placed["defenders"]), [0, 3.9, 0], 1.1, RED_DARK),
+        label("Label", str(placed["defenders"]), [0, 3.4, 0], 1.1, RED_DARK),
         obj("Middle", pos=[0, 0, 0]),
         obj("Exit", pos=[0, 0, 2.2]),
         *rubble,

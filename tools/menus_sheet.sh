@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screens.png, the screens of a level (ready, play with the newcomer's hand, fail, win
-# and bonus win), and docs/screens-menus.png, the screens a player meets outside a level (settings
+# and bonus win), docs/cross-promotion.png (the start menu with its promo panel playing, whole
+# size), and docs/screens-menus.png, the screens a player meets outside a level (settings
 # with its switches on and off, a message box, the rate offer, the challenges menu on both pages,
 # a challenge's page, the video unlock and a challenge's ready screen), each taken in a real
 # window at 1080x1920 and reached as a player reaches it: by taps on the screen (and, for a bonus
@@ -33,7 +34,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Where the taps land, in window pixels (the UI's 1280 units of height are 1920 pixels).
-challenges_button=683,1629
+challenges_button=792,1790
 settings_button=114,258
 sound_switch=765,660
 music_switch=765,810
@@ -136,6 +137,11 @@ montage -label "ready" "$work/level-start.png" -label "play" "$work/level-play.p
   -label "bonus win" "$work/level-bonus.png" -tile 5x1 -geometry 360x640+6+6 -font "$font" \
   -pointsize 24 -background "#20232A" -fill "#E8ECF4" -depth 8 "$root/docs/screens.png"
 echo "menus_sheet: wrote $root/docs/screens.png"
+
+# The promo panel plays its first video a moment after the start menu is up.
+shot cross-promotion "$work/d-promo" "" wait:2
+cp "$work/cross-promotion.png" "$root/docs/cross-promotion.png"
+echo "menus_sheet: wrote $root/docs/cross-promotion.png"
 
 save_data "$work/d-progress" 0,1,2,3,4 2
 save_data "$work/d-late" 0,1,2,3,4,5,6,7,8,9,10 2,5,8

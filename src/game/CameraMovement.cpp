@@ -7,12 +7,14 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Silhouette.h"
+#include "game/EnemyHouseScript.h"
 
 ENGINE_REGISTER_COMPONENT(CameraMovement)
 
 namespace {
 
 constexpr float kSeaMargin = 1;  // how much shore and sea may show past the island's edge
+constexpr float kCounterHalfHeight = 0.7f;  // a house counter's plate, above its middle
 
 }  // namespace
 
@@ -21,6 +23,7 @@ void CameraMovement::Reflect(engine::Fields<CameraMovement>& f) {
   f.Add("underTopBar", &CameraMovement::underTopBar);
   f.Add("leaderHighest", &CameraMovement::leaderHighest);
   f.Add("leaderLowest", &CameraMovement::leaderLowest);
+  f.Add("leaderLowestForCounters", &CameraMovement::leaderLowestForCounters);
 }
 
 void CameraMovement::Start() {
@@ -45,6 +48,7 @@ void CameraMovement::AtStart() {
   cameraDistance = glm::length(toTarget);
   unitVector = cameraDistance > 0 ? toTarget / cameraDistance : engine::Vec3(0, 0, 1);
   shores_ = FindShores(*target);
+  counters_ = FindCounters(*target);
   SnapToTarget();  // framing the island may move the first place; the level opens already framed
 }
 
@@ -62,6 +66,16 @@ std::optional<CameraMovement::Shores> CameraMovement::FindShores(const engine::G
   return shores;
 }
 
+std::vector<ObjectRef> CameraMovement::FindCounters(const engine::GameObject& leader) {
+  std::vector<ObjectRef> counters;
+  engine::Transform* level = leader.transform().parent();
+  if (!level) return counters;
+  for (EnemyHouseScript* house : level->gameObject().GetComponentsInChildren<EnemyHouseScript>()) {
+    if (house->enemyNumText) counters.push_back(house->enemyNumText);
+  }
+  return counters;
+}
+
 std::optional<CameraMovement::View> CameraMovement::CurrentView() const {
   auto* camera = GetComponent<engine::Camera>();
   if (!camera || camera->orthographic) return std::nullopt;
@@ -70,11 +84,11 @@ std::optional<CameraMovement::View> CameraMovement::CurrentView() const {
               std::tan(glm::radians(camera->fieldOfView / 2)), -cameraDistance * unitVector};
 }
 
-float CameraMovement::View::Reach(float fromTop) const {
+float CameraMovement::View::Reach(float fromTop, float height) const {
   float depression = pitch + std::atan((2 * fromTop - 1) * halfHeight);
   // A ray at or above the horizon never meets the ground: that reads as very far.
   if (depression <= 0.01f) return 1e4f;
-  return offset.z + offset.y / std::tan(depression);
+  return offset.z + (offset.y - height) / std::tan(depression);
 }
 
 // The framed point keeps the island's shores at the view's edges where it can; an island shorter
@@ -86,8 +100,28 @@ float CameraMovement::FramedDepth(float leaderDepth) const {
   float nearest = shores_->near - kSeaMargin - view->Reach(1);
   float farthest = shores_->far + kSeaMargin - view->Reach(underTopBar);
   float framed = std::clamp(leaderDepth, std::min(nearest, farthest), farthest);
-  return std::clamp(framed, leaderDepth - view->Reach(leaderHighest),
-                    leaderDepth - view->Reach(leaderLowest));
+  float highest = leaderDepth - view->Reach(leaderHighest);
+  float lowest = leaderDepth - view->Reach(leaderLowest);
+  framed = std::clamp(framed, highest, lowest);
+  return CountersWhole(*view, framed, leaderDepth - view->Reach(leaderLowestForCounters));
+}
+
+// A house counter the top bar cuts in half reads wrongly ("0 4" through the gem pill). The framed
+// point moves on, the leader a little lower on the screen, until each counter it can bring down
+// shows whole; those farther ahead stay behind the bar until he walks on.
+float CameraMovement::CountersWhole(const View& view, float framed, float farthestAllowed) const {
+  std::vector<float> wholeFrom;
+  for (const ObjectRef& counter : counters_) {
+    if (!counter || !counter->activeInHierarchy()) continue;
+    engine::Vec3 top = counter->transform().position() + engine::Vec3(0, kCounterHalfHeight, 0);
+    wholeFrom.push_back(top.z - view.Reach(underTopBar, top.y));
+  }
+  std::sort(wholeFrom.begin(), wholeFrom.end());
+  for (float needed : wholeFrom) {
+    if (needed > farthestAllowed) break;
+    framed = std::max(framed, needed);
+  }
+  return framed;
 }
 
 // The camera stays above the ground the level began on: a leader falling into the sea is seen

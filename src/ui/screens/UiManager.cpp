@@ -9,7 +9,11 @@
 #include "core/events/UiEvents.h"
 #include "engine/assets/FieldCodec.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiTweens.h"
+#include "game/CameraMovement.h"
 #include "monetization/TovrenAdManager.h"
 #include "progression/ChallengeWinLevel.h"
 #include "progression/ChallengesManager.h"
@@ -74,6 +78,20 @@ void UiManager::Awake() {
 void UiManager::OnDestroy() {
   if (instance == this) instance = nullptr;
   UiManagerBase::OnDestroy();
+}
+
+// The camera frames the level below the HUD's top bar, whose depth on the screen depends on the
+// screen's shape and its notch, so it is measured as laid out.
+void UiManager::LateUpdate() {
+  engine::Camera* camera = engine::Camera::main();
+  auto* follow = camera ? camera->GetComponent<CameraMovement>() : nullptr;
+  engine::Transform* bar = transform().Find(TOP_BAR_PATH);
+  auto* rect = bar ? bar->gameObject().GetComponent<engine::UiRect>() : nullptr;
+  float height = static_cast<float>(engine::Screen::height());
+  if (!follow || !rect || height <= 0) return;
+  constexpr float kGap = 0.01f;  // a little ground between the bar and what it frames
+  follow->underTopBar =
+      std::clamp(1 - rect->ScreenBounds().y / height + kGap, 0.0f, follow->leaderHighest);
 }
 
 // --- set-up -----------------------------------------------------------------------------------

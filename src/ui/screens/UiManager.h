@@ -26,6 +26,9 @@ class UiManager : public UiManagerBase, public GameUiQueries {
   static constexpr const char* INVENTORY_EFFECTS_PATH = "InventoryEffects";
   static constexpr const char* GEMS_PATH = "Inventory/Gems";
   static constexpr const char* KEYS_PATH = "Inventory/Keys";
+  // The opaque band behind the top rows (coins, level and stones; gems and the start menu's
+  // buttons): the camera frames the level below it.
+  static constexpr const char* TOP_BAR_PATH = "Canvas/Top Bar";
 
   bool hasGemGroup = true;
   bool hasKeyGroup = false;
@@ -56,6 +59,7 @@ class UiManager : public UiManagerBase, public GameUiQueries {
   }
 
   void Awake() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  protected:

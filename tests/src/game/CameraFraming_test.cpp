@@ -2,14 +2,18 @@
 // sent to first and his neighbourhood are in sight below the top bar, and no sea beyond the
 // island's far shore shows below the top bar.
 #include <algorithm>
+#include <tuple>
 
 #include "common/Phones.h"
 #include "core/events/CoreEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiRoot.h"
+#include "game/BuyNewBuilding.h"
 #include "game/CameraController.h"
 #include "game/CameraMovement.h"
+#include "game/EnemyHouseScript.h"
 #include "game/PlayerMovement.h"
 #include "src/game/GameplayFixture.h"
 
@@ -18,15 +22,40 @@ namespace {
 using engine::Vec3;
 using testing_support::Phone;
 
-constexpr float kTopBar = 0.15f;  // the HUD's two top rows, as a share of the screen's height
+// Screen pixels per unit of the game scene's canvas.
+float UiScaleOn(const Phone& phone) {
+  engine::UiRoot root;
+  root.referenceResolution = {576, 1280};
+  root.matchWidthOrHeight = 0.5f;
+  return root.ScaleFactorFor({static_cast<float>(phone.width), static_cast<float>(phone.height)});
+}
 
-class CameraFramingTest : public gameplay_test::GameplayTest,
-                          public testing::WithParamInterface<Phone> {
+// The canvas lays its top bar down to 196 units below the top; the HUD tells the camera where
+// that is on each screen.
+float TopBarOn(const Phone& phone) {
+  return 196 * UiScaleOn(phone) / static_cast<float>(phone.height) + 0.01f;
+}
+
+// The start menu's "TAP TO PLAY", 420 by 92 units, centred 292 units above the bottom: its box in
+// shares of the screen from the left and from the top.
+struct Box {
+  float left, right, top, bottom;
+  bool Overlaps(const Box& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+Box TapToPlayOn(const Phone& phone) {
+  float scale = UiScaleOn(phone), w = static_cast<float>(phone.width);
+  float h = static_cast<float>(phone.height);
+  return {0.5f - 210 * scale / w, 0.5f + 210 * scale / w, 1 - 384 * scale / h, 1 - 292 * scale / h};
+}
+
+class FramingTest : public gameplay_test::GameplayTest {
  protected:
-  void SetUp() override {
-    engine::Screen::Set(GetParam().width, GetParam().height, 420);
+  void Open(const Phone& phone, int levelNumber) {
+    engine::Screen::Set(phone.width, phone.height, 420);
     engine::Assets::SetRoot(GAME_ASSETS_DIR);
-    LoadLevel(1);
+    LoadLevel(levelNumber);
     // As the game scene places its main camera.
     engine::GameObject* object = engine::GameObject::Create("Main Camera");
     object->transform().setPosition({0, 27, -11});
@@ -35,12 +64,13 @@ class CameraFramingTest : public gameplay_test::GameplayTest,
     follow = object->AddComponent<CameraMovement>();
     object->AddComponent<CameraController>();
     follow->target = leader;
+    follow->underTopBar = TopBarOn(phone);
     leader->GetComponent<PlayerMovement>()->cameraMovement = follow;
     Steps(1);
     follow->AtStart();
     EventManager::instance->Call<Events::Core::Init>();
   }
-  ~CameraFramingTest() override {
+  ~FramingTest() override {
     engine::Screen::Set(engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight, 326);
   }
 
@@ -64,12 +94,17 @@ class CameraFramingTest : public gameplay_test::GameplayTest,
   }
   void ExpectInSight(const Vec3& world, const char* what) const {
     engine::Vec2 at = Seen(world);
-    EXPECT_TRUE(at.x > 0 && at.x < 1 && at.y > kTopBar && at.y < 1)
+    EXPECT_TRUE(at.x > 0 && at.x < 1 && at.y > follow->underTopBar && at.y < 1)
         << what << " shows at " << at.x << ", " << at.y << " of the screen";
   }
 
   engine::Camera* camera = nullptr;
   CameraMovement* follow = nullptr;
+};
+
+class CameraFramingTest : public FramingTest, public testing::WithParamInterface<Phone> {
+ protected:
+  void SetUp() override { Open(GetParam(), 1); }
 };
 
 TEST_P(CameraFramingTest, TheLeaderAndTheBlueHouseAreInSightAndTheFarSeaStaysUnderTheTopBar) {
@@ -112,5 +147,50 @@ TEST_P(CameraFramingTest, TheTopEdgeStaysAndAChangeOfShapeIsFramedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, CameraFramingTest, testing::ValuesIn(testing_support::kPhones),
                          testing_support::PhoneName);
+
+// At a level's start, no house counter straddles the top bar's lower edge (one cut by the bar
+// reads wrongly, "0 4" through the gem pill), and no pad sits under "TAP TO PLAY".
+class LevelStartFramingTest : public FramingTest,
+                              public testing::WithParamInterface<std::tuple<Phone, int>> {
+ protected:
+  void SetUp() override { Open(std::get<0>(GetParam()), std::get<1>(GetParam())); }
+};
+
+TEST_P(LevelStartFramingTest, NoCounterStartsHalfBehindTheTopBar) {
+  for (EnemyHouseScript* house : level->GetComponentsInChildren<EnemyHouseScript>()) {
+    const Vec3 middle = house->enemyNumText->transform().position();
+    float top = Seen(middle + Vec3(0, 0.7f, 0)).y, bottom = Seen(middle - Vec3(0, 0.7f, 0)).y;
+    bool cut = top < follow->underTopBar - 1e-3f && bottom > follow->underTopBar + 1e-3f;
+    EXPECT_FALSE(cut) << "the counter of the house at " << middle.x << ", " << middle.z
+                      << " shows from " << top << " to " << bottom
+                      << " of the screen under a bar down to " << follow->underTopBar;
+  }
+}
+
+TEST_P(LevelStartFramingTest, NoPadStartsUnderTapToPlay) {
+  const Box button = TapToPlayOn(std::get<0>(GetParam()));
+  for (BuyNewBuilding* pad : level->GetComponentsInChildren<BuyNewBuilding>()) {
+    const Vec3 at = pad->transform().position();
+    // The plate's near corners and the price's top, as the screen shows them.
+    engine::Vec2 nearLeft = Seen(at + Vec3(-1.6f, 0, -1.6f));
+    engine::Vec2 nearRight = Seen(at + Vec3(1.6f, 0, -1.6f));
+    engine::Vec2 price = Seen(pad->priceTex->transform().position() + Vec3(0, 0.7f, 0));
+    Box seen{nearLeft.x, nearRight.x, price.y, nearLeft.y};
+    EXPECT_FALSE(seen.Overlaps(button))
+        << "the pad at " << at.x << ", " << at.z << " shows from " << seen.left << " to "
+        << seen.right << " across, " << seen.top << " to " << seen.bottom << " down, under the "
+        << "button from " << button.left << " to " << button.right << ", " << button.top << " to "
+        << button.bottom;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelStartFramingTest,
+                         testing::Combine(testing::ValuesIn(testing_support::kPhones),
+                                          testing::Range(1, 21)),
+                         [](const testing::TestParamInfo<std::tuple<Phone, int>>& info) {
+                           const Phone& phone = std::get<0>(info.param);
+                           return std::to_string(phone.width) + "x" + std::to_string(phone.height) +
+                                  "_level" + std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

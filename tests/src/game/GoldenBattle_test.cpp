@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr std::uint64_t kGoldenHash = 0xE0915A68B1B1C1F3ULL;
+constexpr std::uint64_t kGoldenHash = 0xA461DCACA1C25F05ULL;
 constexpr int kCheckpointFrames = 30;
 
 // FNV-1a over a text description of the state, so a mismatch is easy to print and diff.
