@@ -21,6 +21,7 @@ namespace audio_test {
 class SfxTest : public core_test::CoreTest {
  protected:
   SfxTest() {
+    RemoveSettings();  // a file or backup left by an earlier process of the same id
     engine::StoredSettings::Open(settingsFile.string());
     engine::GameObject::Create("Preferences")->AddComponent<Preferences>();
     group.exposedParameter = SfxManager::VOLUME_PARAMETER;
@@ -31,7 +32,11 @@ class SfxTest : public core_test::CoreTest {
   ~SfxTest() override {
     device.reset();
     engine::AsyncJobs::WaitAll();
+    RemoveSettings();
+  }
+  void RemoveSettings() {
     std::filesystem::remove(settingsFile);
+    std::filesystem::remove(settingsFile.string() + engine::StoredSettings::BACKUP_SUFFIX);
   }
 
   // Adds an effect to the default configuration; call before Boot.

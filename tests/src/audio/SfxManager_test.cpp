@@ -158,7 +158,8 @@ TEST_F(SfxManagerTest, WhatCannotBePlayedIsAnErrorAndPlaysNothing) {
   game.id = "game";
   game.soundEffects.push_back({"build", 1, {{Clip(0.1f), 1}}});
   Boot();
-  EXPECT_EQ(log.Errors().size(), 1u);  // the broken clip, once, at load
+  EXPECT_EQ(log.Errors().size(), 1u)
+      << testing::PrintToString(log.Errors());  // the broken clip, once, at load
   log.Clear();
 
   EXPECT_FALSE(sfx->Play("no-such-effect"));

@@ -54,7 +54,7 @@ class NoInternetOverlayTest : public testing_support::RuntimeTest {
   NoInternetOverlayTest() {
     settingsFile = std::filesystem::temp_directory_path() /
                    ("overlay-settings-" + std::to_string(getpid()) + ".json");
-    std::filesystem::remove(settingsFile);
+    RemoveSettings();  // a file or backup left by an earlier process of the same id
     engine::StoredSettings::Open(settingsFile.string());
     engine::CommandRegistry::Clear();
     appConfig.targetStore = App::Store::GOOGLE_PLAY;
@@ -65,7 +65,11 @@ class NoInternetOverlayTest : public testing_support::RuntimeTest {
     engine::WebClient::CancelAll();
     App::currentConfig = nullptr;
     engine::CommandRegistry::Clear();
+    RemoveSettings();
+  }
+  void RemoveSettings() {
     std::filesystem::remove(settingsFile);
+    std::filesystem::remove(settingsFile.string() + engine::StoredSettings::BACKUP_SUFFIX);
   }
 
   static std::string Page(const std::string& path) { return server->Url(path); }
