@@ -14,7 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import ROOT, Browser, Server  # noqa: E402
-from test_web import BUILD, SKIP_REASON, TAP_TO_PLAY  # noqa: E402
+from test_web import BUILD, SKIP_REASON, TAP_TO_PLAY, ServedGame  # noqa: E402
 
 # The start menu's buttons on the 412 x 915 phone, in CSS pixels.
 SHARE = (107, 112)
@@ -80,25 +80,10 @@ def worker_ready(page, build=None):
 
 
 @unittest.skipIf(SKIP_REASON, SKIP_REASON)
-class WebServices(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(BUILD).__enter__()
-        cls.browser = Browser().__enter__()
-        cls.origin = cls.server.base.rstrip("/")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.__exit__()
-        cls.server.__exit__()
-
+class WebServices(ServedGame):
     def setUp(self):
-        self.page = self.browser.page()
-        self.page.call("Storage.clearDataForOrigin", origin=self.origin, storageTypes="all")
+        super().setUp()
         self.page.call("Browser.resetPermissions")
-
-    def tearDown(self):
-        self.page.close()
 
     def test_share_sends_the_text_and_image_or_copies_the_text_without_a_share_sheet(self):
         page = self.page

@@ -37,12 +37,16 @@ def audio_state(page):
     return page.evaluate("window.AL && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none'")
 
 
-@unittest.skipIf(SKIP_REASON, SKIP_REASON)
-class WebGame(unittest.TestCase):
+class ServedGame(unittest.TestCase):
+    """The build served to one browser for a whole suite; each test on a new page of an origin
+    whose storage was emptied."""
+    browser_args = ()
+
     @classmethod
     def setUpClass(cls):
         cls.server = Server(BUILD).__enter__()
-        cls.browser = Browser(["--autoplay-policy=document-user-activation-required"]).__enter__()
+        cls.browser = Browser(cls.browser_args).__enter__()
+        cls.origin = cls.server.base.rstrip("/")
 
     @classmethod
     def tearDownClass(cls):
@@ -51,11 +55,15 @@ class WebGame(unittest.TestCase):
 
     def setUp(self):
         self.page = self.browser.page()
-        origin = self.server.base.rstrip("/")
-        self.page.call("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
+        self.page.call("Storage.clearDataForOrigin", origin=self.origin, storageTypes="all")
 
     def tearDown(self):
         self.page.close()
+
+
+@unittest.skipIf(SKIP_REASON, SKIP_REASON)
+class WebGame(ServedGame):
+    browser_args = ("--autoplay-policy=document-user-activation-required",)
 
     def start(self, query="?trace-events"):
         self.page.open(self.server.url(query))
